@@ -1,0 +1,54 @@
+#include "app/CommandLine.h"
+
+#include <CLI/CLI.hpp>
+
+#include <sstream>
+
+namespace Velomire::App {
+
+ParseResult ParseCommandLine(int argc, const char* const* argv) {
+    ParseResult result;
+    Options& o = result.options;
+    CLI::App app{"Velomire: grow and shrink your wheel, beat the other one to the coin tiles."};
+    app.set_help_flag("-h,--help", "Print this help and exit");
+    app.add_flag("--headless", o.headless, "Run without a window or GPU (fixed 1/60 s frame clock)");
+    app.add_option("--frames", o.frames, "Frames to run headless, then exit")->check(CLI::NonNegativeNumber);
+    app.add_option("--data-dir", o.dataDir, "Folder of velomire.db (default: the per-user data folder)");
+    app.add_option("--assets", o.assetsDir, "Content folder (default: the bundled assets)")->check(CLI::ExistingDirectory);
+    std::uint64_t seed = 0;
+    auto* seedOption = app.add_option("--seed", seed, "Random seed, for repeatable runs");
+    app.add_option("--autoplay", o.autoplay, "A bot plays: idle, big, small or smart")
+        ->check(CLI::IsMember({"idle", "big", "small", "smart"}));
+    app.add_option("--levels", o.levels, "Level attempts the bot plays")->check(CLI::PositiveNumber);
+    app.add_flag("--check-assets", o.checkAssets, "Validate all content, print every problem, exit 1 if any");
+    app.add_option("--screenshot", o.screenshotFile, "Save a PNG of the moment given by --at");
+    app.add_option("--at", o.screenshotAt, "Game seconds at which to take the screenshot")->check(CLI::NonNegativeNumber);
+    app.add_option("--analytics-url", o.analyticsUrl, "Where analytics events are delivered");
+
+    try {
+        app.parse(argc, argv);
+    } catch (const CLI::CallForHelp&) {
+        result.exitCode = 0;
+        result.message = app.help();
+        return result;
+    } catch (const CLI::ParseError& e) {
+        result.exitCode = 2;
+        std::string what = e.what();
+        result.message = "velomire: " + what + " (see --help)";
+        return result;
+    }
+    if (seedOption->count() > 0) o.seed = seed;
+    if (!o.autoplay.empty() && o.levels == 0) {
+        result.exitCode = 2;
+        result.message = "velomire: --autoplay needs --levels N (how many attempts to play)";
+        return result;
+    }
+    if (o.levels > 0 && o.autoplay.empty()) {
+        result.exitCode = 2;
+        result.message = "velomire: --levels needs --autoplay STRATEGY";
+        return result;
+    }
+    return result;
+}
+
+}  // namespace Velomire::App

@@ -1,0 +1,38 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace Velomire::App {
+
+/// What the player or a script asked for on the command line.
+struct Options {
+    bool headless = false;
+    /// Frames to run headless; 0 = until the game ends by itself (bots) or forever.
+    long long frames = 0;
+    std::string dataDir;
+    std::string assetsDir;
+    std::optional<std::uint64_t> seed;
+    std::string autoplay;
+    int levels = 0;
+    bool checkAssets = false;
+    std::string screenshotFile;
+    double screenshotAt = 0.0;
+    std::string analyticsUrl;
+};
+
+/// Result of reading the command line: options, or the text to print and the exit code.
+struct ParseResult {
+    Options options;
+    /// Set when the program should stop right away (help, or an error).
+    std::optional<int> exitCode;
+    /// Text for standard output (help) or standard error (one line for an error).
+    std::string message;
+};
+
+/// Reads argv. A bad flag or number gives one clear line and a non-zero exit code.
+ParseResult ParseCommandLine(int argc, const char* const* argv);
+
+}  // namespace Velomire::App

@@ -1,0 +1,21 @@
+#include "platform/engine/Layers.h"
+
+namespace Platform {
+
+int Layers::NameToLayer(std::string_view name) {
+    if (name == "Default") return Default;
+    if (name == "UI") return UI;
+    if (name == "Road") return Road;
+    return -1;
+}
+
+std::string_view Layers::LayerToName(int layer) {
+    switch (layer) {
+        case Default: return "Default";
+        case UI: return "UI";
+        case Road: return "Road";
+        default: return {};
+    }
+}
+
+}  // namespace Platform

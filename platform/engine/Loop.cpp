@@ -1,0 +1,42 @@
+#include "platform/engine/Loop.h"
+
+#include "platform/engine/Scene.h"
+
+namespace Platform {
+
+Loop::Loop(Scene& s) : scene(s) {}
+
+void Loop::Frame(float unscaledDt) {
+    Time& time = scene.GetTime();
+    accumulator.SetStep(time.fixedDeltaTime);
+    accumulator.SetMaxFrameDelta(time.maximumDeltaTime);
+    FixedStepAccumulator::Advance advance = accumulator.Add(unscaledDt * time.timeScale);
+
+    time.unscaledDeltaTime = unscaledDt;
+    time.deltaTime = advance.frameDelta;
+    time.unscaledTime += unscaledDt;
+    time.time += advance.frameDelta;
+    lastSteps = advance.steps;
+
+    scene.RunPendingStarts();
+    for (int i = 0; i < advance.steps; ++i) {
+        time.inFixedStep = true;
+        scene.RunFixedUpdate();
+        for (const auto& system : scene.GetSystems()) system->PhysicsStep(time.fixedDeltaTime);
+        time.inFixedStep = false;
+        time.fixedTime += time.fixedDeltaTime;
+        ++time.fixedStepCount;
+        scene.RunPendingStarts();
+    }
+
+    scene.RunUpdate();
+    scene.RunRoutines();
+    for (const auto& system : scene.GetSystems()) system->FrameUpdate(time.deltaTime, time.unscaledDeltaTime);
+    scene.RunLateUpdate();
+    scene.RunIKPass();
+    for (const auto& system : scene.GetSystems()) system->LateFrame();
+    scene.FlushDestroyed();
+    ++time.frameCount;
+}
+
+}  // namespace Platform

@@ -1,0 +1,96 @@
+#pragma once
+
+#include "platform/engine/DataAsset.h"
+#include "platform/engine/Prefab.h"
+
+#include <nlohmann/json.hpp>
+
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace Platform {
+
+class Scene;
+
+/// Problems found while reading content, each "file: field: what is wrong (expected ...)".
+struct ContentProblems {
+    std::vector<std::string> lines;
+
+    /// Records one problem in the fixed format.
+    void Add(const std::string& file, const std::string& field, const std::string& what);
+    bool Empty() const { return lines.empty(); }
+};
+
+/// Reading context handed to content readers: which file, and where to put problems.
+struct ContentReadContext {
+    std::string file;
+    ContentProblems& problems;
+    void Problem(const std::string& field, const std::string& what) { problems.Add(file, field, what); }
+};
+
+/// The scene's loadable resources: data assets and templates, from the asset folder (JSON) and
+/// from code. Every JSON file names its kind in a "type" field; readers for each kind are
+/// registered by the code that owns the kind.
+class Resources {
+public:
+    using AssetReader = std::function<std::unique_ptr<DataAsset>(const nlohmann::json&, ContentReadContext&)>;
+    using TemplateReader = std::function<Prefab::Builder(const nlohmann::json&, ContentReadContext&)>;
+
+    explicit Resources(Scene& scene);
+
+    void AddAsset(std::unique_ptr<DataAsset> asset);
+    void AddPrefab(std::shared_ptr<Prefab> prefab);
+    /// Every asset whose type derives from T, in loading order.
+    template <typename T>
+    std::vector<T*> LoadAllAssets() const;
+    /// Every template whose root carries a component of a type derived from T (that component).
+    template <typename T>
+    std::vector<T*> LoadAllTemplatesWith() const;
+    const Prefab* FindPrefab(const std::string& name) const;
+    const std::vector<std::shared_ptr<Prefab>>& GetPrefabs() const { return prefabs; }
+
+    /// Registers the reader of one "type" value for asset files, or for template files.
+    void RegisterAssetType(const std::string& type, AssetReader reader);
+    void RegisterTemplateType(const std::string& type, TemplateReader reader);
+
+    /// Reads every *.json below `folder`, in path order. Problems are collected, not thrown;
+    /// files with problems add nothing. A missing folder is one problem.
+    void LoadFolder(const std::filesystem::path& folder, ContentProblems& problems);
+
+private:
+    Scene& scene;
+    std::vector<std::unique_ptr<DataAsset>> assets;
+    std::vector<std::shared_ptr<Prefab>> prefabs;
+    std::map<std::string, AssetReader> assetReaders;
+    std::map<std::string, TemplateReader> templateReaders;
+};
+
+template <typename T>
+std::vector<T*> Resources::LoadAllAssets() const {
+    std::vector<T*> out;
+    for (const auto& a : assets) {
+        if (auto* t = dynamic_cast<T*>(a.get())) out.push_back(t);
+    }
+    return out;
+}
+
+}  // namespace Platform
+
+#include "platform/engine/Scene.h"
+
+namespace Platform {
+
+template <typename T>
+std::vector<T*> Resources::LoadAllTemplatesWith() const {
+    std::vector<T*> out;
+    for (const auto& p : prefabs) {
+        if (T* t = p->GetTemplateObject(scene).template GetComponent<T>()) out.push_back(t);
+    }
+    return out;
+}
+
+}  // namespace Platform
