@@ -1,0 +1,34 @@
+#pragma once
+
+#include "platform/ui/Graphic.h"
+
+#include <string>
+
+namespace Platform {
+
+enum class TextAlignment { UpperLeft, UpperCenter, UpperRight, MiddleLeft, MiddleCenter, MiddleRight, LowerLeft, LowerCenter, LowerRight };
+
+/// A text label on the canvas.
+class Text : public Graphic {
+public:
+    const std::string& GetText() const { return text; }
+    void SetText(std::string value) { text = std::move(value); ++revision; }
+    /// Font size in canvas units. Usually 60-120 on the 1080-wide reference.
+    float GetFontSize() const { return fontSize; }
+    void SetFontSize(float size) { fontSize = size; ++revision; }
+    TextAlignment GetAlignment() const { return alignment; }
+    void SetAlignment(TextAlignment a) { alignment = a; }
+    bool IsBold() const { return bold; }
+    void SetBold(bool value) { bold = value; ++revision; }
+    /// Grows whenever the text or its font changes, so renderers rasterise only then.
+    unsigned GetRevision() const { return revision; }
+
+private:
+    std::string text;
+    float fontSize = 64.0f;
+    TextAlignment alignment = TextAlignment::MiddleCenter;
+    bool bold = false;
+    unsigned revision = 0;
+};
+
+}  // namespace Platform
