@@ -1,0 +1,26 @@
+#include "platform/storage/MemorySettingsStore.h"
+
+namespace Platform {
+
+std::int32_t MemorySettingsStore::GetInt(std::string_view key, std::int32_t defaultValue) const {
+    auto found = values.find(key);
+    return found != values.end() ? found->second : defaultValue;
+}
+
+void MemorySettingsStore::SetInt(std::string_view key, std::int32_t value) {
+    auto found = values.find(key);
+    if (found != values.end()) {
+        found->second = value;
+    } else {
+        values.emplace(std::string(key), value);
+    }
+}
+
+bool MemorySettingsStore::HasKey(std::string_view key) const { return values.find(key) != values.end(); }
+
+void MemorySettingsStore::DeleteKey(std::string_view key) {
+    auto found = values.find(key);
+    if (found != values.end()) values.erase(found);
+}
+
+}  // namespace Platform
