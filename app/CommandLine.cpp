@@ -2,9 +2,47 @@
 
 #include <CLI/CLI.hpp>
 
-#include <sstream>
+#include <stdexcept>
+#include <string>
 
 namespace Velomire::App {
+
+namespace {
+
+// CLI11's stock range checks print the whole double range; ours say what a number must be.
+CLI::Validator WholeNumber(long long minimum) {
+    return CLI::Validator(
+        [minimum](std::string& value) -> std::string {
+            try {
+                std::size_t used = 0;
+                long long n = std::stoll(value, &used);
+                if (used != value.size()) throw std::invalid_argument(value);
+                if (n < minimum) return "must be at least " + std::to_string(minimum) + ", got " + value;
+            } catch (const std::exception&) {
+                return "must be a whole number, got '" + value + "'";
+            }
+            return {};
+        },
+        "INT");
+}
+
+CLI::Validator Seconds() {
+    return CLI::Validator(
+        [](std::string& value) -> std::string {
+            try {
+                std::size_t used = 0;
+                double s = std::stod(value, &used);
+                if (used != value.size()) throw std::invalid_argument(value);
+                if (!(s >= 0.0)) return "must be 0 or more seconds, got " + value;
+            } catch (const std::exception&) {
+                return "must be a number of seconds, got '" + value + "'";
+            }
+            return {};
+        },
+        "SECONDS");
+}
+
+}  // namespace
 
 ParseResult ParseCommandLine(int argc, const char* const* argv) {
     ParseResult result;
@@ -12,17 +50,17 @@ ParseResult ParseCommandLine(int argc, const char* const* argv) {
     CLI::App app{"Velomire: grow and shrink your wheel, beat the other one to the coin tiles."};
     app.set_help_flag("-h,--help", "Print this help and exit");
     app.add_flag("--headless", o.headless, "Run without a window or GPU (fixed 1/60 s frame clock)");
-    app.add_option("--frames", o.frames, "Frames to run headless, then exit")->check(CLI::NonNegativeNumber);
+    app.add_option("--frames", o.frames, "Frames to run headless, then exit")->check(WholeNumber(0));
     app.add_option("--data-dir", o.dataDir, "Folder of velomire.db (default: the per-user data folder)");
     app.add_option("--assets", o.assetsDir, "Content folder (default: the bundled assets)")->check(CLI::ExistingDirectory);
     std::uint64_t seed = 0;
-    auto* seedOption = app.add_option("--seed", seed, "Random seed, for repeatable runs");
+    auto* seedOption = app.add_option("--seed", seed, "Random seed, for repeatable runs")->check(WholeNumber(0));
     app.add_option("--autoplay", o.autoplay, "A bot plays: idle, big, small or smart")
         ->check(CLI::IsMember({"idle", "big", "small", "smart"}));
-    app.add_option("--levels", o.levels, "Level attempts the bot plays")->check(CLI::PositiveNumber);
+    app.add_option("--levels", o.levels, "Level attempts the bot plays")->check(WholeNumber(1));
     app.add_flag("--check-assets", o.checkAssets, "Validate all content, print every problem, exit 1 if any");
     app.add_option("--screenshot", o.screenshotFile, "Save a PNG of the moment given by --at");
-    app.add_option("--at", o.screenshotAt, "Game seconds at which to take the screenshot")->check(CLI::NonNegativeNumber);
+    app.add_option("--at", o.screenshotAt, "Game seconds at which to take the screenshot")->check(Seconds());
     app.add_option("--analytics-url", o.analyticsUrl, "Where analytics events are delivered");
 
     try {

@@ -1,4 +1,5 @@
 #include "app/CommandLine.h"
+#include "app/GameRuntime.h"
 
 #include <cstdio>
 
@@ -9,5 +10,6 @@ int main(int argc, char** argv) {
         std::fprintf(out, "%s\n", parsed.message.c_str());
         return *parsed.exitCode;
     }
-    return 0;
+    Velomire::App::GameRuntime runtime(parsed.options);
+    return runtime.Run();
 }

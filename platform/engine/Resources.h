@@ -50,6 +50,15 @@ public:
     /// Every template whose root carries a component of a type derived from T (that component).
     template <typename T>
     std::vector<T*> LoadAllTemplatesWith() const;
+    /// A template together with the component of type T its root carries.
+    template <typename T>
+    struct TemplateMatch {
+        const Prefab* prefab;
+        T* component;
+    };
+    /// Like LoadAllTemplatesWith, keeping the template each component came from.
+    template <typename T>
+    std::vector<TemplateMatch<T>> LoadAllTemplateMatches() const;
     const Prefab* FindPrefab(const std::string& name) const;
     const std::vector<std::shared_ptr<Prefab>>& GetPrefabs() const { return prefabs; }
 
@@ -83,6 +92,15 @@ std::vector<T*> Resources::LoadAllAssets() const {
 #include "platform/engine/Scene.h"
 
 namespace Platform {
+
+template <typename T>
+std::vector<Resources::TemplateMatch<T>> Resources::LoadAllTemplateMatches() const {
+    std::vector<TemplateMatch<T>> out;
+    for (const auto& p : prefabs) {
+        if (T* t = p->GetTemplateObject(scene).template GetComponent<T>()) out.push_back({p.get(), t});
+    }
+    return out;
+}
 
 template <typename T>
 std::vector<T*> Resources::LoadAllTemplatesWith() const {

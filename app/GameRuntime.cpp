@@ -1,0 +1,99 @@
+#include "app/GameRuntime.h"
+
+#include "app/SceneAssembly.h"
+#include "framework/core/AutoLoader.h"
+#include "platform/engine/Application.h"
+#include "platform/engine/Log.h"
+#include "platform/engine/Random.h"
+#include "platform/engine/Resources.h"
+#include "platform/storage/Database.h"
+#include "platform/storage/PlayerSettings.h"
+#include "platform/storage/SqliteSettingsStore.h"
+
+#include <cstdio>
+
+#ifndef VELOMIRE_DEFAULT_ASSETS
+#define VELOMIRE_DEFAULT_ASSETS "assets"
+#endif
+
+namespace Velomire::App {
+
+namespace {
+
+constexpr std::uint64_t kDefaultSeed = 20261222;
+
+}  // namespace
+
+GameRuntime::GameRuntime(Options o) : options(std::move(o)) {}
+
+GameRuntime::~GameRuntime() {
+    // The scene goes first: its components may still write settings while they are destroyed.
+    loop.reset();
+    scene.reset();
+    Platform::Application::SetActiveScene(nullptr);
+    Platform::PlayerSettings::SetStore(nullptr);
+}
+
+std::filesystem::path GameRuntime::GetAssetsFolder() const {
+    if (!options.assetsDir.empty()) return options.assetsDir;
+    return VELOMIRE_DEFAULT_ASSETS;
+}
+
+bool GameRuntime::Start(std::string& error) {
+    Platform::Random::Seed(options.seed.value_or(kDefaultSeed));
+
+    if (!options.dataDir.empty()) {
+        dataFolder = options.dataDir;
+    } else {
+        Platform::Database::FolderResult folder = Platform::Database::DefaultDataFolder();
+        if (!folder.error.empty()) {
+            error = "velomire: " + folder.error;
+            return false;
+        }
+        dataFolder = folder.folder;
+    }
+    Platform::Database::Options dbOptions;
+    dbOptions.tables.push_back(Platform::SqliteSettingsStore::Schema());
+    Platform::Database::OpenResult opened = Platform::Database::Open(dataFolder, dbOptions);
+    if (!opened) {
+        error = "velomire: " + opened.error;
+        return false;
+    }
+    database = std::move(opened.database);
+    settings = std::make_unique<Platform::SqliteSettingsStore>(*database);
+    Platform::PlayerSettings::SetStore(settings.get());
+
+    scene = std::make_unique<Platform::Scene>();
+    loop = std::make_unique<Platform::Loop>(*scene);
+    AddStandardSystems(*scene);
+    Platform::Resources& resources = scene->GetResources();
+    RegisterContentKinds(resources);
+    Platform::ContentProblems problems;
+    resources.LoadFolder(GetAssetsFolder(), problems);
+    if (!problems.Empty()) {
+        error.clear();
+        for (const std::string& line : problems.lines) error += (error.empty() ? "" : "\n") + line;
+        return false;
+    }
+    Platform::Application::SetStartupHook(&Quarnix::Core::AutoLoader::LoadAutoLoadableObjects);
+    Platform::Application::Boot(*scene, AssembleGameScene);
+    return true;
+}
+
+void GameRuntime::Frame(float dt) { loop->Frame(dt); }
+
+int GameRuntime::Run() {
+    std::string error;
+    if (!Start(error)) {
+        std::fprintf(stderr, "%s\n", error.c_str());
+        return 1;
+    }
+    if (options.headless) {
+        for (long long i = 0; i < options.frames; ++i) Frame();
+        return Platform::Log::ErrorCount() == 0 ? 0 : 1;
+    }
+    std::fprintf(stderr, "velomire: the windowed game is not part of this build yet; run with --headless\n");
+    return 1;
+}
+
+}  // namespace Velomire::App

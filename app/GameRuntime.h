@@ -1,0 +1,47 @@
+#pragma once
+
+#include "app/CommandLine.h"
+#include "platform/engine/Loop.h"
+#include "platform/engine/Scene.h"
+
+#include <filesystem>
+#include <memory>
+#include <string>
+
+namespace Platform {
+class Database;
+class SqliteSettingsStore;
+}  // namespace Platform
+
+namespace Velomire::App {
+
+/// One run of the program: opens the player's database, reads the content, builds the game
+/// scene, boots it through the start-up sequence and drives the loop.
+class GameRuntime {
+public:
+    explicit GameRuntime(Options options);
+    ~GameRuntime();
+
+    /// Opens storage, loads content and boots the scene. On failure returns false and fills `error`
+    /// with one line (or several, one per content problem).
+    bool Start(std::string& error);
+    /// One headless frame of 1/60 s.
+    void Frame(float dt = 1.0f / 60.0f);
+    /// Runs the program as the options ask and returns the exit code.
+    int Run();
+
+    Platform::Scene& GetScene() { return *scene; }
+    const Options& GetOptions() const { return options; }
+    std::filesystem::path GetAssetsFolder() const;
+    std::filesystem::path GetDataFolder() const { return dataFolder; }
+
+private:
+    Options options;
+    std::filesystem::path dataFolder;
+    std::unique_ptr<Platform::Database> database;
+    std::unique_ptr<Platform::SqliteSettingsStore> settings;
+    std::unique_ptr<Platform::Scene> scene;
+    std::unique_ptr<Platform::Loop> loop;
+};
+
+}  // namespace Velomire::App

@@ -1,0 +1,409 @@
+#include "framework/core/Base.h"
+
+#include "framework/core/CustomFadeAll.h"
+#include "platform/engine/Layers.h"
+#include "platform/engine/Mathf.h"
+#include "platform/physics/BoxCollider3D.h"
+#include "platform/physics/Collider3D.h"
+#include "platform/physics/RigidBody2D.h"
+#include "platform/physics/SphereCollider3D.h"
+#include "platform/tween/TweenEngine.h"
+#include "platform/tween/TweenSystem.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/ui/Text.h"
+
+#include <stdexcept>
+#include <string>
+
+namespace Quarnix::Core {
+
+using Platform::Quaternion;
+using Platform::Tween;
+using Platform::Vector2;
+using Platform::Vector3;
+
+namespace {
+
+bool IdMatches(const Platform::Sequence& s, std::string_view id) {
+    std::string_view own = s.GetId();
+    return !own.empty() && own == id;
+}
+
+}  // namespace
+
+Base::Base() {
+    sequences.reserve(8);
+    killScratch.reserve(8);
+}
+
+Platform::TweenEngine& Base::Tweens() const { return GetScene().GetSystem<Platform::TweenSystem>().GetEngine(); }
+
+Platform::Graphic& Base::ColorTarget() const {
+    if (auto* image = GetComponent<Platform::Image>()) return *image;
+    if (auto* text = GetComponent<Platform::Text>()) return *text;
+    throw std::logic_error("Colour and fade operations need an image or a text label on '" + GetObject().GetName() +
+                           "'; it has neither.");
+}
+
+Platform::RectTransform& Base::Rect() const {
+    if (auto* rect = GetComponent<Platform::RectTransform>()) return *rect;
+    throw std::logic_error("Interface position and size operations need a RectTransform on '" +
+                           GetObject().GetName() + "'; it has none.");
+}
+
+// Colliders and bodies.
+
+Platform::Collider3D* Base::GetCollider() { return GetComponent<Platform::Collider3D>(); }
+Platform::BoxCollider3D* Base::GetBoxCollider() { return GetComponent<Platform::BoxCollider3D>(); }
+Platform::SphereCollider3D* Base::GetSphereCollider() { return GetComponent<Platform::SphereCollider3D>(); }
+void Base::SetColliderTrigger(bool isTrigger) {
+    if (Platform::Collider3D* c = GetCollider()) c->SetTrigger(isTrigger);
+}
+
+Platform::RigidBody2D* Base::GetRigidbody() { return GetComponent<Platform::RigidBody2D>(); }
+void Base::SetRigidbodyKinematic(bool isKinematic) {
+    if (Platform::RigidBody2D* b = GetRigidbody()) b->SetKinematic(isKinematic);
+}
+void Base::SetRigidbodyCollisionDetection(CollisionDetectionMode mode) {
+    if (Platform::RigidBody2D* b = GetRigidbody()) b->SetBullet(mode == CollisionDetectionMode::Continuous);
+}
+
+// Interface position.
+
+Vector3 Base::GetAnchoredPosition() {
+    Vector2 p = Rect().GetAnchoredPosition();
+    return {p.x, p.y, 0.0f};
+}
+float Base::GetAnchoredPositionX() { return Rect().GetAnchoredPosition().x; }
+float Base::GetAnchoredPositionY() { return Rect().GetAnchoredPosition().y; }
+void Base::SetAnchoredPosition(Vector2 position) { Rect().SetAnchoredPosition(position); }
+void Base::SetAnchoredPositionX(float x) { Rect().SetAnchoredPosition({x, Rect().GetAnchoredPosition().y}); }
+void Base::SetAnchoredPositionY(float y) { Rect().SetAnchoredPosition({Rect().GetAnchoredPosition().x, y}); }
+
+// Hierarchy.
+
+void Base::SetParent(Platform::SceneObject* parent) { GetObject().SetParent(parent, true); }
+void Base::Unparent() { GetObject().SetParent(nullptr, true); }
+void Base::SetSiblingIndex(int index) { GetObject().SetSiblingIndex(index); }
+
+// Getters.
+
+Vector3 Base::GetPosition() { return GetTransform().GetPosition(); }
+float Base::GetPositionX() { return GetPosition().x; }
+float Base::GetPositionY() { return GetPosition().y; }
+float Base::GetPositionZ() { return GetPosition().z; }
+Vector3 Base::GetLocalPosition() { return GetTransform().GetLocalPosition(); }
+float Base::GetLocalPositionX() { return GetLocalPosition().x; }
+float Base::GetLocalPositionY() { return GetLocalPosition().y; }
+float Base::GetLocalPositionZ() { return GetLocalPosition().z; }
+Quaternion Base::GetRotation() { return GetTransform().GetRotation(); }
+Quaternion Base::GetLocalRotation() { return GetTransform().GetLocalRotation(); }
+Vector3 Base::GetEulerRotation() { return GetTransform().GetEulerAngles(); }
+Vector3 Base::GetLocalEulerRotation() { return GetTransform().GetLocalEulerAngles(); }
+float Base::GetRotationX() { return GetEulerRotation().x; }
+float Base::GetRotationY() { return GetEulerRotation().y; }
+float Base::GetRotationZ() { return GetEulerRotation().z; }
+float Base::GetLocalRotationX() { return GetLocalEulerRotation().x; }
+float Base::GetLocalRotationY() { return GetLocalEulerRotation().y; }
+float Base::GetLocalRotationZ() { return GetLocalEulerRotation().z; }
+Vector3 Base::GetScale() { return GetTransform().GetLocalScale(); }
+float Base::GetScaleX() { return GetScale().x; }
+float Base::GetScaleY() { return GetScale().y; }
+float Base::GetScaleZ() { return GetScale().z; }
+
+// Setters.
+
+void Base::SetPosition(Vector3 position) { GetTransform().SetPosition(position); }
+void Base::SetPositionX(float value) { Vector3 p = GetPosition(); p.x = value; SetPosition(p); }
+void Base::SetPositionY(float value) { Vector3 p = GetPosition(); p.y = value; SetPosition(p); }
+void Base::SetPositionZ(float value) { Vector3 p = GetPosition(); p.z = value; SetPosition(p); }
+void Base::SetLocalPosition(Vector3 position) { GetTransform().SetLocalPosition(position); }
+void Base::SetLocalPositionX(float value) { Vector3 p = GetLocalPosition(); p.x = value; SetLocalPosition(p); }
+void Base::SetLocalPositionY(float value) { Vector3 p = GetLocalPosition(); p.y = value; SetLocalPosition(p); }
+void Base::SetLocalPositionZ(float value) { Vector3 p = GetLocalPosition(); p.z = value; SetLocalPosition(p); }
+void Base::SetRotation(Quaternion rotation) { GetTransform().SetRotation(rotation); }
+void Base::SetRotation(Vector3 euler) { GetTransform().SetEulerAngles(euler); }
+void Base::SetLocalRotation(Quaternion rotation) { GetTransform().SetLocalRotation(rotation); }
+void Base::SetLocalRotation(Vector3 euler) { GetTransform().SetLocalEulerAngles(euler); }
+void Base::SetRotationX(float angle) { Vector3 e = GetEulerRotation(); e.x = angle; SetRotation(e); }
+void Base::SetRotationY(float angle) { Vector3 e = GetEulerRotation(); e.y = angle; SetRotation(e); }
+void Base::SetRotationZ(float angle) { Vector3 e = GetEulerRotation(); e.z = angle; SetRotation(e); }
+void Base::SetLocalRotationX(float angle) { Vector3 e = GetLocalEulerRotation(); e.x = angle; SetLocalRotation(e); }
+void Base::SetLocalRotationY(float angle) { Vector3 e = GetLocalEulerRotation(); e.y = angle; SetLocalRotation(e); }
+void Base::SetLocalRotationZ(float angle) { Vector3 e = GetLocalEulerRotation(); e.z = angle; SetLocalRotation(e); }
+void Base::SetScale(Vector3 scale) { GetTransform().SetLocalScale(scale); }
+void Base::SetScale(float scale) { SetScale(Vector3{scale, scale, scale}); }
+void Base::SetScale(float x, float y, float z) { SetScale(Vector3{x, y, z}); }
+void Base::SetScaleX(float value) { Vector3 s = GetScale(); s.x = value; SetScale(s); }
+void Base::SetScaleY(float value) { Vector3 s = GetScale(); s.y = value; SetScale(s); }
+void Base::SetScaleZ(float value) { Vector3 s = GetScale(); s.z = value; SetScale(s); }
+
+// Sequence registry.
+
+void Base::Register(Platform::Sequence sequence) {
+    sequence.OnKill([this, sequence] {
+        for (auto it = sequences.begin(); it != sequences.end(); ++it) {
+            if (*it == sequence) {
+                sequences.erase(it);
+                break;
+            }
+        }
+    });
+    sequences.push_back(sequence);
+}
+
+Platform::Sequence Base::Sequence(std::initializer_list<SequenceItem> items) {
+    Platform::Sequence sequence = Tweens().CreateSequence();
+    if (GetObject().GetLayer() == Platform::Layers::UI) sequence.SetUpdate(Platform::UpdateClock::UnscaledFrame);
+    for (const SequenceItem& item : items) {
+        if (item.isTween) {
+            sequence.Append(item.tween);
+        } else {
+            sequence.Append(item.sequence);
+        }
+    }
+    Register(sequence);
+    return sequence;
+}
+
+void Base::PauseSequence(std::string_view id) {
+    for (const auto& s : sequences) {
+        if (IdMatches(s, id)) s.Pause();
+    }
+}
+
+void Base::PauseSequences() {
+    for (const auto& s : sequences) s.Pause();
+}
+
+void Base::ResumeSequence(std::string_view id) {
+    for (const auto& s : sequences) {
+        if (IdMatches(s, id)) s.Play();
+    }
+}
+
+void Base::ResumeSequences() {
+    for (const auto& s : sequences) s.Play();
+}
+
+void Base::KillSequence(std::string_view id, bool complete) {
+    for (std::size_t i = sequences.size(); i-- > 0;) {
+        if (i >= sequences.size()) continue;  // a kill callback shortened the list
+        Platform::Sequence s = sequences[i];
+        if (!IdMatches(s, id)) continue;
+        sequences.erase(sequences.begin() + static_cast<std::ptrdiff_t>(i));
+        s.Kill(complete);
+    }
+}
+
+void Base::KillSequences(bool complete) {
+    // Walk a detached copy: completing a sequence runs its callbacks, which may start new
+    // registered sequences; those stay registered (and so stay under the disable rule).
+    killScratch.clear();
+    killScratch.swap(sequences);
+    for (std::size_t i = killScratch.size(); i-- > 0;) killScratch[i].Kill(complete);
+    killScratch.clear();
+}
+
+bool Base::ContainsSequence(std::string_view id) {
+    for (const auto& s : sequences) {
+        if (IdMatches(s, id)) return true;
+    }
+    return false;
+}
+
+bool Base::IsAnySequenceRunning() { return !sequences.empty(); }
+
+Platform::Sequence Base::Delay(float delay) { return Tweens().CreateSequence().AppendInterval(delay); }
+
+Platform::Sequence Base::OnFinish(Platform::TweenCallback callback) {
+    return Tweens().CreateSequence().AppendCallback(std::move(callback));
+}
+
+void Base::OnDisable() { KillSequences(false); }
+
+// Tween shortcuts.
+
+Tween Base::Move(Vector3 v, float d) {
+    Platform::Transform* t = &GetTransform();
+    return Tweens().To([t] { return t->GetPosition(); }, [t](Vector3 p) { t->SetPosition(p); }, v, d).SetTarget(t);
+}
+Tween Base::MoveX(float value, float d) { Vector3 p = GetPosition(); p.x = value; return Move(p, d); }
+Tween Base::MoveY(float value, float d) { Vector3 p = GetPosition(); p.y = value; return Move(p, d); }
+Tween Base::MoveZ(float value, float d) { Vector3 p = GetPosition(); p.z = value; return Move(p, d); }
+
+Tween Base::MoveLocal(Vector3 v, float d) {
+    Platform::Transform* t = &GetTransform();
+    return Tweens()
+        .To([t] { return t->GetLocalPosition(); }, [t](Vector3 p) { t->SetLocalPosition(p); }, v, d)
+        .SetTarget(t);
+}
+Tween Base::MoveLocalX(float value, float d) { Vector3 p = GetLocalPosition(); p.x = value; return MoveLocal(p, d); }
+Tween Base::MoveLocalY(float value, float d) { Vector3 p = GetLocalPosition(); p.y = value; return MoveLocal(p, d); }
+Tween Base::MoveLocalZ(float value, float d) { Vector3 p = GetLocalPosition(); p.z = value; return MoveLocal(p, d); }
+
+Tween Base::MoveAnchored(Vector3 v, float d) {
+    Platform::RectTransform* r = &Rect();
+    return Tweens()
+        .To([r] { return r->GetAnchoredPosition(); }, [r](Vector2 p) { r->SetAnchoredPosition(p); }, Vector2{v.x, v.y}, d)
+        .SetTarget(r);
+}
+Tween Base::MoveAnchoredX(float value, float d) { Vector3 p = GetAnchoredPosition(); p.x = value; return MoveAnchored(p, d); }
+Tween Base::MoveAnchoredY(float value, float d) { Vector3 p = GetAnchoredPosition(); p.y = value; return MoveAnchored(p, d); }
+
+Tween Base::Rotate(Quaternion q, float d) {
+    Platform::Transform* t = &GetTransform();
+    return Tweens().To([t] { return t->GetRotation(); }, [t](Quaternion r) { t->SetRotation(r); }, q, d).SetTarget(t);
+}
+Tween Base::Rotate(Vector3 euler, float d) {
+    Platform::Transform* t = &GetTransform();
+    return Tweens()
+        .ToEuler([t] { return t->GetEulerAngles(); }, [t](Vector3 e) { t->SetEulerAngles(e); }, euler, d)
+        .SetTarget(t);
+}
+Tween Base::RotateX(float angle, float d) { Vector3 e = GetEulerRotation(); e.x = angle; return Rotate(e, d); }
+Tween Base::RotateY(float angle, float d) { Vector3 e = GetEulerRotation(); e.y = angle; return Rotate(e, d); }
+Tween Base::RotateZ(float angle, float d) { Vector3 e = GetEulerRotation(); e.z = angle; return Rotate(e, d); }
+
+Tween Base::RotateLocal(Quaternion q, float d) {
+    Platform::Transform* t = &GetTransform();
+    return Tweens()
+        .To([t] { return t->GetLocalRotation(); }, [t](Quaternion r) { t->SetLocalRotation(r); }, q, d)
+        .SetTarget(t);
+}
+Tween Base::RotateLocal(Vector3 euler, float d) {
+    Platform::Transform* t = &GetTransform();
+    return Tweens()
+        .ToEuler([t] { return t->GetLocalEulerAngles(); }, [t](Vector3 e) { t->SetLocalEulerAngles(e); }, euler, d)
+        .SetTarget(t);
+}
+Tween Base::RotateLocalX(float angle, float d) { Vector3 e = GetLocalEulerRotation(); e.x = angle; return RotateLocal(e, d); }
+Tween Base::RotateLocalY(float angle, float d) { Vector3 e = GetLocalEulerRotation(); e.y = angle; return RotateLocal(e, d); }
+Tween Base::RotateLocalZ(float angle, float d) { Vector3 e = GetLocalEulerRotation(); e.z = angle; return RotateLocal(e, d); }
+
+Tween Base::Scale(Vector3 v, float d) {
+    Platform::Transform* t = &GetTransform();
+    return Tweens()
+        .To([t] { return t->GetLocalScale(); }, [t](Vector3 s) { t->SetLocalScale(s); }, v, d)
+        .SetTarget(t);
+}
+Tween Base::Scale(float s, float d) { return Scale(Vector3{s, s, s}, d); }
+Tween Base::ScaleX(float value, float d) { Vector3 s = GetScale(); s.x = value; return Scale(s, d); }
+Tween Base::ScaleY(float value, float d) { Vector3 s = GetScale(); s.y = value; return Scale(s, d); }
+Tween Base::ScaleZ(float value, float d) { Vector3 s = GetScale(); s.z = value; return Scale(s, d); }
+
+namespace {
+
+Tween FadeTween(Platform::TweenEngine& engine, Platform::Graphic* g, float alpha, float d) {
+    return engine
+        .To([g] { return g->GetColor().a; },
+            [g](float a) {
+                Platform::Color c = g->GetColor();
+                c.a = a;
+                g->SetColor(c);
+            },
+            alpha, d)
+        .SetTarget(g);
+}
+
+}  // namespace
+
+Tween Base::Fade(float alpha, float d) { return FadeTween(Tweens(), &ColorTarget(), alpha, d); }
+
+Tween Base::Color(Platform::Color colour, float d) {
+    Platform::Graphic* g = &ColorTarget();
+    return Tweens().To([g] { return g->GetColor(); }, [g](Platform::Color c) { g->SetColor(c); }, colour, d).SetTarget(g);
+}
+
+void Base::FadeAll(float alpha, float d, Platform::Ease ease, Platform::TweenCallback onFinish) {
+    auto fadeEach = [&](auto& graphics) {
+        for (Platform::Graphic* g : graphics) {
+            float target = alpha;
+            if (auto* custom = g->GetObject().template GetComponent<CustomFadeAll>()) target = custom->fade;
+            Sequence({FadeTween(Tweens(), g, target, d).SetEase(ease)});
+        }
+    };
+    std::vector<Platform::Text*> texts;
+    GetObject().GetComponentsInChildren(texts, false);
+    fadeEach(texts);
+    std::vector<Platform::Image*> images;
+    GetObject().GetComponentsInChildren(images, false);
+    fadeEach(images);
+    if (onFinish) {
+        Sequence({Delay(d), OnFinish(std::move(onFinish))});
+    } else {
+        Sequence({Delay(d)});
+    }
+}
+
+Tween Base::DoHeight(float height, float d) {
+    Platform::RectTransform* r = &Rect();
+    Vector2 size = r->GetSizeDelta();
+    return Tweens()
+        .To([r] { return r->GetSizeDelta(); }, [r](Vector2 s) { r->SetSizeDelta(s); }, Vector2{size.x, height}, d)
+        .SetTarget(r);
+}
+
+Tween Base::DoWidth(float width, float d) {
+    Platform::RectTransform* r = &Rect();
+    Vector2 size = r->GetSizeDelta();
+    return Tweens()
+        .To([r] { return r->GetSizeDelta(); }, [r](Vector2 s) { r->SetSizeDelta(s); }, Vector2{width, size.y}, d)
+        .SetTarget(r);
+}
+
+// Visual state.
+
+float Base::GetFade() { return ColorTarget().GetColor().a; }
+void Base::SetFade(float alpha) {
+    Platform::Graphic& g = ColorTarget();
+    Platform::Color c = g.GetColor();
+    c.a = alpha;
+    g.SetColor(c);
+}
+Platform::Color Base::GetColor() { return ColorTarget().GetColor(); }
+void Base::SetColor(Platform::Color colour) { ColorTarget().SetColor(colour); }
+float Base::GetHeight() { return Rect().GetSizeDelta().y; }
+float Base::GetWidth() { return Rect().GetSizeDelta().x; }
+void Base::SetHeight(float height) { Rect().SetSizeDelta({Rect().GetSizeDelta().x, height}); }
+void Base::SetWidth(float width) { Rect().SetSizeDelta({width, Rect().GetSizeDelta().y}); }
+
+void Base::SetFadeAll(float alpha) {
+    auto setEach = [alpha](auto& graphics) {
+        for (Platform::Graphic* g : graphics) {
+            Platform::Color c = g->GetColor();
+            c.a = alpha;
+            g->SetColor(c);
+        }
+    };
+    std::vector<Platform::Text*> texts;
+    GetObject().GetComponentsInChildren(texts, false);
+    setEach(texts);
+    std::vector<Platform::Image*> images;
+    GetObject().GetComponentsInChildren(images, false);
+    setEach(images);
+}
+
+void Base::Activate() { GetObject().SetActive(true); }
+void Base::Deactivate() { GetObject().SetActive(false); }
+
+Platform::Scene::RoutineHandle Base::DelayAction(float delay, std::function<void()> action, bool timeIndependent) {
+    if (delay < 0.0f) {
+        action();
+        return {};
+    }
+    Platform::Scene& scene = GetScene();
+    const Platform::Time& time = scene.GetTime();
+    float remaining = delay - (timeIndependent ? time.unscaledDeltaTime : time.deltaTime);
+    return scene.StartRoutine(*this, [remaining, action = std::move(action), timeIndependent, &time]() mutable {
+        if (remaining < 0.0f) {
+            action();
+            return true;
+        }
+        remaining -= timeIndependent ? time.unscaledDeltaTime : time.deltaTime;
+        return false;
+    });
+}
+
+}  // namespace Quarnix::Core

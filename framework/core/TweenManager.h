@@ -1,0 +1,28 @@
+#pragma once
+
+#include "framework/core/IAutoLoadable.h"
+
+namespace Platform {
+class TweenEngine;
+}
+
+namespace Quarnix::Core {
+
+/// Sets up the tweening library and pauses / resumes every tween with the application.
+class TweenManager : public IAutoLoadable {
+public:
+    /// Subscribes the two handlers and configures the active scene's tween engine, once:
+    /// no recycling, no safe mode, errors-only logging, 500 tweens and 100 sequences,
+    /// linear ease, scaled frame time.
+    static void Initialize();
+    static bool IsInitialized();
+    static void ResetForTests();
+
+private:
+    static void Subscribe();
+    static void OnApplicationPaused();
+    static void OnApplicationResumed();
+    static Platform::TweenEngine* Engine();
+};
+
+}  // namespace Quarnix::Core

@@ -1,0 +1,175 @@
+#include "framework/pool/PoolsManager.h"
+
+#include "platform/engine/Application.h"
+#include "platform/engine/Log.h"
+#include "platform/engine/Random.h"
+#include "platform/engine/Resources.h"
+#include "platform/engine/Scene.h"
+
+#include <cxxabi.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <stdexcept>
+
+namespace Quarnix::Pool {
+
+namespace {
+
+struct Registry {
+    std::vector<std::unique_ptr<PoolsManager::Pool>> pools;
+    std::unordered_map<std::type_index, PoolsManager::Pool*> byType;
+    bool initialized = false;
+};
+
+Registry& State() {
+    static Registry registry;
+    return registry;
+}
+
+}  // namespace
+
+std::string PoolsManager::ShortTypeName(std::type_index type) {
+    int status = 0;
+    char* demangled = abi::__cxa_demangle(type.name(), nullptr, nullptr, &status);
+    std::string name = status == 0 && demangled ? demangled : type.name();
+    std::free(demangled);
+    std::size_t colon = name.rfind("::");
+    return colon == std::string::npos ? name : name.substr(colon + 2);
+}
+
+PoolsManager::Pool::Pool(Platform::Scene& s, std::type_index t) : scene(s), type(t) {
+    holder = &scene.CreateObject("pool." + ShortTypeName(t));
+    holder->MarkPersistent();
+    activeElements.reserve(32);
+    inactiveElements.reserve(32);
+}
+
+void PoolsManager::Pool::AddElementPrefab(const Platform::Prefab& prefab, PoolableElement* element) {
+    elementPrefabs.push_back({&prefab, element});
+}
+
+PoolableElement* PoolsManager::Pool::Instantiate() {
+    const Template& chosen = elementPrefabs[static_cast<std::size_t>(Platform::Random::Range(0, static_cast<int>(elementPrefabs.size())))];
+    Platform::SceneObject& copy = scene.Instantiate(*chosen.prefab, holder);
+    copy.MarkPersistent();
+    copy.SetName(chosen.prefab->GetName());
+    PoolableElement* element = nullptr;
+    for (const auto& c : copy.GetAllComponents()) {
+        if (std::type_index(typeid(*c)) == type) {
+            element = static_cast<PoolableElement*>(c.get());
+            break;
+        }
+    }
+    copy.SetActive(false);
+    return element;
+}
+
+PoolableElement* PoolsManager::Pool::GetFromInactiveElements() {
+    int index = Platform::Random::Range(0, static_cast<int>(inactiveElements.size()));
+    PoolableElement* element = inactiveElements[static_cast<std::size_t>(index)];
+    inactiveElements.erase(inactiveElements.begin() + index);
+    return element;
+}
+
+PoolableElement* PoolsManager::Pool::RetrieveElement(const PreCreate& preCreate) {
+    PoolableElement* element = inactiveElements.empty() ? Instantiate() : GetFromInactiveElements();
+    RetrieveElementActions(element, preCreate);
+    return element;
+}
+
+void PoolsManager::Pool::RetrieveElementActions(PoolableElement* element, const PreCreate& preCreate) {
+    if (preCreate) preCreate(element);
+    activeElements.push_back(element);
+    element->Activate();
+    element->Subscribe();
+    element->OnRetrieved();
+}
+
+void PoolsManager::Pool::ReturnElementActions(PoolableElement* element) {
+    element->Unsubscribe();
+    element->OnReturned();
+    element->Deactivate();
+    element->GetObject().SetParent(holder, false);
+}
+
+void PoolsManager::Pool::ReturnElement(PoolableElement* element) {
+    auto it = std::find(activeElements.begin(), activeElements.end(), element);
+    if (it == activeElements.end()) {
+        // Giving back twice would put one element in the waiting list twice and hand it out to two users.
+        Platform::Log::Error("Pool '" + holder->GetName() + "' was given back an element that is not handed out ('" +
+                             element->GetObject().GetName() + "'); ignored.");
+        return;
+    }
+    ReturnElementActions(element);
+    activeElements.erase(std::find(activeElements.begin(), activeElements.end(), element));
+    inactiveElements.push_back(element);
+}
+
+void PoolsManager::Pool::ReturnAllElements() {
+    // A return hook may not hand out or give back from this pool; the list is walked as it stood.
+    for (std::size_t i = 0; i < activeElements.size(); ++i) ReturnElementActions(activeElements[i]);
+    inactiveElements.insert(inactiveElements.end(), activeElements.begin(), activeElements.end());
+    activeElements.clear();
+}
+
+void PoolsManager::Pool::DestroyElements() {
+    for (PoolableElement* e : activeElements) scene.Destroy(e->GetObject());
+    for (PoolableElement* e : inactiveElements) scene.Destroy(e->GetObject());
+    activeElements.clear();
+    inactiveElements.clear();
+}
+
+void PoolsManager::Initialize() {
+    Registry& r = State();
+    if (r.initialized) return;
+    Platform::Scene* scene = Platform::Application::GetActiveScene();
+    if (!scene) throw std::logic_error("The object pools need an active scene to load their templates from.");
+    r.initialized = true;
+    for (const auto& match : scene->GetResources().LoadAllTemplateMatches<PoolableElement>()) {
+        std::type_index type(typeid(*match.component));
+        Pool*& pool = r.byType[type];
+        if (!pool) {
+            r.pools.push_back(std::make_unique<Pool>(*scene, type));
+            pool = r.pools.back().get();
+        }
+        pool->AddElementPrefab(*match.prefab, match.component);
+    }
+}
+
+bool PoolsManager::IsInitialized() { return State().initialized; }
+
+PoolsManager::Pool* PoolsManager::FindPool(std::type_index type) {
+    Initialize();
+    Registry& r = State();
+    auto it = r.byType.find(type);
+    return it == r.byType.end() ? nullptr : it->second;
+}
+
+PoolsManager::Pool& PoolsManager::RequirePool(std::type_index type, const char* action) {
+    if (Pool* pool = FindPool(type)) return *pool;
+    throw std::logic_error(std::string("Cannot ") + action + " a pooled " + ShortTypeName(type) +
+                           ": no template in the resources carries that type.");
+}
+
+PoolableElement* PoolsManager::RetrieveElement(std::type_index type, const PreCreate& preCreate) {
+    return RequirePool(type, "hand out").RetrieveElement(preCreate);
+}
+
+void PoolsManager::ReturnElement(PoolableElement* element) {
+    RequirePool(typeid(*element), "give back").ReturnElement(element);
+}
+
+void PoolsManager::ReturnAllElements() {
+    Initialize();
+    for (const auto& pool : State().pools) pool->ReturnAllElements();
+}
+
+void PoolsManager::ResetForTests() {
+    Registry& r = State();
+    r.pools.clear();
+    r.byType.clear();
+    r.initialized = false;
+}
+
+}  // namespace Quarnix::Pool

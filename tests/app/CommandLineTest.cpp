@@ -1,0 +1,65 @@
+#include "app/CommandLine.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+Velomire::App::ParseResult Parse(std::vector<std::string> args) {
+    args.insert(args.begin(), "velomire");
+    std::vector<const char*> argv;
+    for (const auto& a : args) argv.push_back(a.c_str());
+    return Velomire::App::ParseCommandLine(static_cast<int>(argv.size()), argv.data());
+}
+
+TEST(CommandLine, ReadsTheOptions) {
+    auto r = Parse({"--headless", "--frames", "600", "--data-dir", "/tmp/x", "--seed", "7", "--autoplay", "smart",
+                    "--levels", "15"});
+    ASSERT_FALSE(r.exitCode) << r.message;
+    EXPECT_TRUE(r.options.headless);
+    EXPECT_EQ(r.options.frames, 600);
+    EXPECT_EQ(r.options.dataDir, "/tmp/x");
+    EXPECT_EQ(r.options.seed, 7u);
+    EXPECT_EQ(r.options.autoplay, "smart");
+    EXPECT_EQ(r.options.levels, 15);
+}
+
+TEST(CommandLine, BadInputGivesOneClearLineAndANonZeroExit) {
+    struct Case {
+        std::vector<std::string> args;
+        std::string mentions;
+    };
+    const Case cases[] = {
+        {{"--bogus"}, "--bogus"},
+        {{"--frames", "abc"}, "whole number"},
+        {{"--frames", "-1"}, "at least 0"},
+        {{"--seed", "1.5"}, "whole number"},
+        {{"--levels", "0", "--autoplay", "idle"}, "at least 1"},
+        {{"--autoplay", "fast", "--levels", "2"}, "fast"},
+        {{"--autoplay", "smart"}, "--levels"},
+        {{"--levels", "3"}, "--autoplay"},
+        {{"--assets", "/definitely/not/here"}, "/definitely/not/here"},
+        {{"--at", "soon"}, "seconds"},
+    };
+    for (const Case& c : cases) {
+        auto r = Parse(c.args);
+        ASSERT_TRUE(r.exitCode) << c.args[0];
+        EXPECT_NE(*r.exitCode, 0);
+        EXPECT_NE(r.message.find(c.mentions), std::string::npos) << r.message;
+        EXPECT_EQ(r.message.find('\n'), std::string::npos) << "one line: " << r.message;
+    }
+}
+
+TEST(CommandLine, HelpListsTheOptionsAndExitsZero) {
+    auto r = Parse({"--help"});
+    ASSERT_TRUE(r.exitCode);
+    EXPECT_EQ(*r.exitCode, 0);
+    for (const char* option : {"--headless", "--frames", "--data-dir", "--assets", "--seed", "--autoplay", "--levels",
+                               "--check-assets", "--screenshot"}) {
+        EXPECT_NE(r.message.find(option), std::string::npos) << option;
+    }
+}
+
+}  // namespace
