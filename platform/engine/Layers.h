@@ -4,12 +4,14 @@
 
 namespace Platform {
 
-/// Named object layers. The set is fixed: "Default" (0), "UI" (5), "Road" (8).
+/// Named object layers. The set is fixed: "Default" (0), "UI" (5), "Road" (8), "Wheel" (9).
+/// The two racing wheels sit on "Wheel"; they race in separate depth lanes and never touch.
 class Layers {
 public:
     static constexpr int Default = 0;
     static constexpr int UI = 5;
     static constexpr int Road = 8;
+    static constexpr int Wheel = 9;
     static constexpr int Count = 32;
 
     /// Layer index of a name, or -1 for a name no layer has.
