@@ -1,0 +1,368 @@
+#include "platform/render/MeshBuilder.h"
+
+#include "platform/engine/Log.h"
+#include "platform/engine/Mathf.h"
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+#include <utility>
+
+namespace Platform {
+
+namespace {
+
+constexpr int kMinSegments = 3;
+constexpr int kMaxSegments = 1024;
+
+/// Collects vertices and per-submesh triangles, turning each triangle to face the way asked.
+class Geometry {
+public:
+    explicit Geometry(int subMeshCount) : triangles(static_cast<std::size_t>(subMeshCount)) {}
+
+    int Add(Vector3 v) {
+        vertices.push_back(v);
+        return static_cast<int>(vertices.size()) - 1;
+    }
+
+    void Triangle(int subMesh, int a, int b, int c, Vector3 facing) {
+        const Vector3 pa = vertices[static_cast<std::size_t>(a)];
+        const Vector3 n =
+            Vector3::Cross(vertices[static_cast<std::size_t>(b)] - pa, vertices[static_cast<std::size_t>(c)] - pa);
+        if (Vector3::Dot(n, facing) < 0.0f) std::swap(b, c);
+        auto& list = triangles[static_cast<std::size_t>(subMesh)];
+        list.insert(list.end(), {a, b, c});
+    }
+
+    void Quad(int subMesh, int a, int b, int c, int d, Vector3 facing) {
+        Triangle(subMesh, a, b, c, facing);
+        Triangle(subMesh, a, c, d, facing);
+    }
+
+    Mesh Finish(std::string name) {
+        Mesh mesh(std::move(name));
+        mesh.SetVertices(std::move(vertices));
+        mesh.SetSubMeshCount(static_cast<int>(triangles.size()));
+        for (std::size_t s = 0; s < triangles.size(); ++s)
+            mesh.SetTriangles(std::move(triangles[s]), static_cast<int>(s));
+        return mesh;
+    }
+
+private:
+    std::vector<Vector3> vertices;
+    std::vector<std::vector<int>> triangles;
+};
+
+Mesh Refuse(std::string name, const std::string& what) {
+    Log::Error("MeshBuilder, mesh '" + name + "': " + what);
+    return Mesh(std::move(name));
+}
+
+bool Finite(float v) { return std::isfinite(v); }
+
+float Cross2(Vector2 a, Vector2 b) { return a.x * b.y - a.y * b.x; }
+
+float SignedArea(const std::vector<Vector2>& polygon) {
+    float twice = 0.0f;
+    for (std::size_t i = 0; i < polygon.size(); ++i) {
+        twice += Cross2(polygon[i], polygon[(i + 1) % polygon.size()]);
+    }
+    return twice * 0.5f;
+}
+
+bool InsideTriangle(Vector2 p, Vector2 a, Vector2 b, Vector2 c) {
+    return Cross2(b - a, p - a) >= 0.0f && Cross2(c - b, p - b) >= 0.0f && Cross2(a - c, p - c) >= 0.0f;
+}
+
+int Side(Vector2 a, Vector2 b, Vector2 p) {
+    const float c = Cross2(b - a, p - a);
+    return c > 0.0f ? 1 : (c < 0.0f ? -1 : 0);
+}
+
+bool OnSegment(Vector2 a, Vector2 b, Vector2 p) {
+    return std::min(a.x, b.x) <= p.x && p.x <= std::max(a.x, b.x) && std::min(a.y, b.y) <= p.y &&
+           p.y <= std::max(a.y, b.y);
+}
+
+bool SegmentsMeet(Vector2 a, Vector2 b, Vector2 c, Vector2 d) {
+    const int s1 = Side(a, b, c);
+    const int s2 = Side(a, b, d);
+    const int s3 = Side(c, d, a);
+    const int s4 = Side(c, d, b);
+    if (s1 * s2 < 0 && s3 * s4 < 0) return true;
+    return (s1 == 0 && OnSegment(a, b, c)) || (s2 == 0 && OnSegment(a, b, d)) || (s3 == 0 && OnSegment(c, d, a)) ||
+           (s4 == 0 && OnSegment(c, d, b));
+}
+
+/// Whether two edges that do not share a corner touch; outlines are short, so every pair is tried.
+bool CrossesItself(const std::vector<Vector2>& polygon) {
+    const std::size_t n = polygon.size();
+    for (std::size_t i = 0; i < n; ++i) {
+        for (std::size_t j = i + 2; j < n; ++j) {
+            if (i == 0 && j == n - 1) continue;
+            if (SegmentsMeet(polygon[i], polygon[(i + 1) % n], polygon[j], polygon[(j + 1) % n])) return true;
+        }
+    }
+    return false;
+}
+
+/// Sine of the turn at b, positive to the left: scale-free, so a short kink on a long block still
+/// counts as a corner while float noise along a straight run does not.
+float Turn(Vector2 a, Vector2 b, Vector2 c) {
+    const float lengths = (b - a).Length() * (c - b).Length();
+    return lengths > 0.0f ? Cross2(b - a, c - b) / lengths : 0.0f;
+}
+
+constexpr float kStraight = 1e-5f;
+
+/// Ear clipping of a counter-clockwise simple polygon into index triples; false when no ear can be
+/// found, which a simple polygon never causes.
+bool Triangulate(const std::vector<Vector2>& polygon, std::vector<int>& out) {
+    std::vector<int> remaining(polygon.size());
+    for (std::size_t i = 0; i < remaining.size(); ++i) remaining[i] = static_cast<int>(i);
+    const auto corner = [&](std::size_t i, int& ia, int& ib, int& ic) {
+        const std::size_t n = remaining.size();
+        ia = remaining[(i + n - 1) % n];
+        ib = remaining[i];
+        ic = remaining[(i + 1) % n];
+        const Vector2 a = polygon[static_cast<std::size_t>(ia)];
+        const Vector2 b = polygon[static_cast<std::size_t>(ib)];
+        const Vector2 c = polygon[static_cast<std::size_t>(ic)];
+        return Turn(a, b, c);
+    };
+    while (remaining.size() > 3) {
+        // A corner on a straight line adds no area: drop it without a triangle, before any ear is cut.
+        bool dropped = false;
+        for (std::size_t i = 0; i < remaining.size() && !dropped; ++i) {
+            int ia, ib, ic;
+            if (std::fabs(corner(i, ia, ib, ic)) <= kStraight) {
+                remaining.erase(remaining.begin() + static_cast<std::ptrdiff_t>(i));
+                dropped = true;
+            }
+        }
+        if (dropped) continue;
+
+        bool clipped = false;
+        for (std::size_t i = 0; i < remaining.size() && !clipped; ++i) {
+            int ia, ib, ic;
+            if (corner(i, ia, ib, ic) < 0.0f) continue;
+            const Vector2 a = polygon[static_cast<std::size_t>(ia)];
+            const Vector2 b = polygon[static_cast<std::size_t>(ib)];
+            const Vector2 c = polygon[static_cast<std::size_t>(ic)];
+            bool blocked = false;
+            for (int other : remaining) {
+                if (other == ia || other == ib || other == ic) continue;
+                const Vector2 p = polygon[static_cast<std::size_t>(other)];
+                if (p == a || p == b || p == c) continue;
+                if (InsideTriangle(p, a, b, c)) {
+                    blocked = true;
+                    break;
+                }
+            }
+            if (blocked) continue;
+            out.insert(out.end(), {ia, ib, ic});
+            remaining.erase(remaining.begin() + static_cast<std::ptrdiff_t>(i));
+            clipped = true;
+        }
+        if (!clipped) return false;
+    }
+    const Vector2 a = polygon[static_cast<std::size_t>(remaining[0])];
+    const Vector2 b = polygon[static_cast<std::size_t>(remaining[1])];
+    const Vector2 c = polygon[static_cast<std::size_t>(remaining[2])];
+    if (std::fabs(Turn(a, b, c)) > kStraight) out.insert(out.end(), {remaining[0], remaining[1], remaining[2]});
+    return true;
+}
+
+bool SegmentsValid(int segments) { return segments >= kMinSegments && segments <= kMaxSegments; }
+
+std::string SegmentsProblem(int segments) {
+    return "segments must be " + std::to_string(kMinSegments) + " to " + std::to_string(kMaxSegments) + ", got " +
+           std::to_string(segments) + ".";
+}
+
+Vector3 Rim(float radius, int k, int segments, float z) {
+    const float angle = 2.0f * Mathf::Pi * static_cast<float>(k) / static_cast<float>(segments);
+    return {radius * std::cos(angle), radius * std::sin(angle), z};
+}
+
+}  // namespace
+
+Mesh MeshBuilder::ExtrudeProfile(const ExtrusionDef& def) {
+    const std::size_t minimum = def.closed ? 3 : 2;
+    if (def.outline.size() < minimum) {
+        return Refuse(def.name, std::string(def.closed ? "a closed" : "an open") + " outline needs at least " +
+                                    std::to_string(minimum) + " points, got " + std::to_string(def.outline.size()) +
+                                    ".");
+    }
+    if (!(def.depth > 0.0f) || !Finite(def.depth)) {
+        return Refuse(def.name,
+                      "the depth must be a positive number of metres, got " + std::to_string(def.depth) + ".");
+    }
+    for (std::size_t i = 0; i < def.outline.size(); ++i) {
+        const Vector2 p = def.outline[i];
+        if (!Finite(p.x) || !Finite(p.y)) {
+            return Refuse(def.name, "outline point " + std::to_string(i) + " is not a finite number.");
+        }
+        if (i > 0 && p == def.outline[i - 1]) {
+            return Refuse(def.name, "outline points " + std::to_string(i - 1) + " and " + std::to_string(i) +
+                                        " are the same; every edge needs a length.");
+        }
+        if (!def.closed && !(p.y > def.floorY)) {
+            return Refuse(def.name, "outline point " + std::to_string(i) + " (y " + std::to_string(p.y) +
+                                        ") does not lie above the floor at y " + std::to_string(def.floorY) + ".");
+        }
+    }
+
+    if (def.closed && def.outline.front() == def.outline.back()) {
+        return Refuse(def.name, "the last outline point repeats the first; a closed outline closes itself.");
+    }
+
+    // An open surface becomes a polygon by dropping both ends to the floor; only the surface edges get
+    // a strip, the floor and the end walls are never seen from above.
+    std::vector<Vector2> polygon = def.outline;
+    if (!def.closed) {
+        polygon.push_back({def.outline.back().x, def.floorY});
+        polygon.push_back({def.outline.front().x, def.floorY});
+    }
+    const float area = SignedArea(polygon);
+    if (std::fabs(area) <= 0.0f) return Refuse(def.name, "the outline encloses no area.");
+    if (CrossesItself(polygon)) return Refuse(def.name, "the outline crosses itself; it must be a simple polygon.");
+    const bool counterClockwise = area > 0.0f;
+
+    std::vector<Vector2> ccw = polygon;
+    if (!counterClockwise) std::reverse(ccw.begin(), ccw.end());
+    std::vector<int> ears;
+    if (!Triangulate(ccw, ears)) return Refuse(def.name, "the outline could not be cut into triangles.");
+
+    Geometry g(2);
+    for (Vector2 p : ccw) g.Add(Vector3(p, 0.0f));
+    for (std::size_t t = 0; t < ears.size(); t += 3)
+        g.Triangle(0, ears[t], ears[t + 1], ears[t + 2], {0.0f, 0.0f, -1.0f});
+
+    const std::size_t edges = def.closed ? def.outline.size() : def.outline.size() - 1;
+    for (std::size_t i = 0; i < edges; ++i) {
+        const Vector2 a = polygon[i];
+        const Vector2 b = polygon[(i + 1) % polygon.size()];
+        const Vector2 d = b - a;
+        if (d.LengthSquared() <= 0.0f) continue;
+        // Outward is to the right of a counter-clockwise edge and to the left of a clockwise one.
+        const Vector2 outward = counterClockwise ? Vector2{d.y, -d.x} : Vector2{-d.y, d.x};
+        if (def.closed && outward.y < -1e-6f * d.Length()) continue;
+        const int a0 = g.Add(Vector3(a, 0.0f));
+        const int b0 = g.Add(Vector3(b, 0.0f));
+        const int b1 = g.Add(Vector3(b, def.depth));
+        const int a1 = g.Add(Vector3(a, def.depth));
+        g.Quad(1, a0, b0, b1, a1, Vector3(outward, 0.0f));
+    }
+    return g.Finish(def.name);
+}
+
+Mesh MeshBuilder::Box(Vector3 size, std::string name) {
+    if (!(size.x > 0.0f && size.y > 0.0f && size.z > 0.0f) || !Finite(size.x) || !Finite(size.y) || !Finite(size.z)) {
+        return Refuse(std::move(name), "a box needs a positive size on every axis, got (" + std::to_string(size.x) +
+                                           ", " + std::to_string(size.y) + ", " + std::to_string(size.z) + ").");
+    }
+    const Vector3 h = size * 0.5f;
+    Geometry g(1);
+    const Vector3 axes[3] = {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}};
+    for (int axis = 0; axis < 3; ++axis) {
+        const Vector3 u = axes[(axis + 1) % 3];
+        const Vector3 v = axes[(axis + 2) % 3];
+        for (float side : {-1.0f, 1.0f}) {
+            const Vector3 n = axes[axis] * side;
+            const Vector3 c = Vector3::Scale(n, h);
+            const Vector3 du = Vector3::Scale(u, h);
+            const Vector3 dv = Vector3::Scale(v, h);
+            const int a = g.Add(c - du - dv);
+            const int b = g.Add(c + du - dv);
+            const int cc = g.Add(c + du + dv);
+            const int d = g.Add(c - du + dv);
+            g.Quad(0, a, b, cc, d, n);
+        }
+    }
+    return g.Finish(std::move(name));
+}
+
+Mesh MeshBuilder::Disc(float radius, int segments, std::string name) {
+    if (!(radius > 0.0f) || !Finite(radius)) {
+        return Refuse(std::move(name), "a disc needs a positive radius, got " + std::to_string(radius) + ".");
+    }
+    if (!SegmentsValid(segments)) return Refuse(std::move(name), SegmentsProblem(segments));
+    Geometry g(1);
+    const int centre = g.Add({0.0f, 0.0f, 0.0f});
+    for (int k = 0; k < segments; ++k) g.Add(Rim(radius, k, segments, 0.0f));
+    for (int k = 0; k < segments; ++k) g.Triangle(0, centre, 1 + k, 1 + (k + 1) % segments, {0.0f, 0.0f, -1.0f});
+    return g.Finish(std::move(name));
+}
+
+Mesh MeshBuilder::Cylinder(float radius, float depth, int segments, std::string name) {
+    if (!(radius > 0.0f) || !(depth > 0.0f) || !Finite(radius) || !Finite(depth)) {
+        return Refuse(std::move(name), "a cylinder needs a positive radius and depth, got " + std::to_string(radius) +
+                                           " and " + std::to_string(depth) + ".");
+    }
+    if (!SegmentsValid(segments)) return Refuse(std::move(name), SegmentsProblem(segments));
+    const float front = -depth * 0.5f;
+    const float back = depth * 0.5f;
+    Geometry g(1);
+    for (float z : {front, back}) {
+        const Vector3 facing{0.0f, 0.0f, z < 0.0f ? -1.0f : 1.0f};
+        const int centre = g.Add({0.0f, 0.0f, z});
+        for (int k = 0; k < segments; ++k) g.Add(Rim(radius, k, segments, z));
+        for (int k = 0; k < segments; ++k)
+            g.Triangle(0, centre, centre + 1 + k, centre + 1 + (k + 1) % segments, facing);
+    }
+    const int side = g.Add(Rim(radius, 0, segments, front));
+    g.Add(Rim(radius, 0, segments, back));
+    for (int k = 1; k < segments; ++k) {
+        g.Add(Rim(radius, k, segments, front));
+        g.Add(Rim(radius, k, segments, back));
+    }
+    for (int k = 0; k < segments; ++k) {
+        const int next = (k + 1) % segments;
+        const Vector3 mid = Rim(1.0f, k, segments, 0.0f) + Rim(1.0f, next, segments, 0.0f);
+        g.Quad(0, side + 2 * k, side + 2 * next, side + 2 * next + 1, side + 2 * k + 1, mid);
+    }
+    return g.Finish(std::move(name));
+}
+
+Mesh MeshBuilder::Ring(float outerRadius, float innerRadius, float depth, int segments, std::string name) {
+    if (!(innerRadius > 0.0f) || !(outerRadius > innerRadius) || !(depth > 0.0f) || !Finite(outerRadius) ||
+        !Finite(depth)) {
+        return Refuse(std::move(name), "a ring needs 0 < inner radius < outer radius and a positive depth, got inner " +
+                                           std::to_string(innerRadius) + ", outer " + std::to_string(outerRadius) +
+                                           ", depth " + std::to_string(depth) + ".");
+    }
+    if (!SegmentsValid(segments)) return Refuse(std::move(name), SegmentsProblem(segments));
+    const float front = -depth * 0.5f;
+    const float back = depth * 0.5f;
+    Geometry g(1);
+    // Four bands of 2 × segments vertices, each band a loop of (first, second) pairs around the axis.
+    struct Band {
+        float radiusA, zA, radiusB, zB;
+        int facing;  // 0: −z, 1: +z, 2: outwards, 3: towards the axis
+    };
+    const Band bands[4] = {{innerRadius, front, outerRadius, front, 0},
+                           {innerRadius, back, outerRadius, back, 1},
+                           {outerRadius, front, outerRadius, back, 2},
+                           {innerRadius, front, innerRadius, back, 3}};
+    for (const Band& band : bands) {
+        const int first = g.Add(Rim(band.radiusA, 0, segments, band.zA));
+        g.Add(Rim(band.radiusB, 0, segments, band.zB));
+        for (int k = 1; k < segments; ++k) {
+            g.Add(Rim(band.radiusA, k, segments, band.zA));
+            g.Add(Rim(band.radiusB, k, segments, band.zB));
+        }
+        for (int k = 0; k < segments; ++k) {
+            const int next = (k + 1) % segments;
+            const Vector3 radial = Rim(1.0f, k, segments, 0.0f) + Rim(1.0f, next, segments, 0.0f);
+            const Vector3 facing = band.facing == 0   ? Vector3{0.0f, 0.0f, -1.0f}
+                                   : band.facing == 1 ? Vector3{0.0f, 0.0f, 1.0f}
+                                   : band.facing == 2 ? radial
+                                                      : -radial;
+            g.Quad(0, first + 2 * k, first + 2 * next, first + 2 * next + 1, first + 2 * k + 1, facing);
+        }
+    }
+    return g.Finish(std::move(name));
+}
+
+}  // namespace Platform
