@@ -1,0 +1,42 @@
+#include "platform/physics/SphereCollider3D.h"
+
+#include "platform/engine/Log.h"
+#include "platform/engine/SceneObject.h"
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+namespace Platform {
+
+SphereCollider3D::SphereCollider3D() : SphereCollider3D(Def{}) {}
+
+SphereCollider3D::SphereCollider3D(const Def& def) : Collider3D(def.collider), radius(def.radius) {
+    if (!(radius >= 0.0f) || !std::isfinite(radius)) {
+        Log::Error("SphereCollider3D was given radius " + std::to_string(radius) +
+                   "; it must be a finite number of 0 or more. Using 0.5.");
+        radius = 0.5f;
+    }
+}
+
+void SphereCollider3D::SetRadius(float value) {
+    if (!(value >= 0.0f) || !std::isfinite(value)) {
+        Log::Error("SphereCollider3D on '" + GetObject().GetName() +
+                   "': radius must be a finite number of 0 or more, got " + std::to_string(value) + "; kept " +
+                   std::to_string(radius) + ".");
+        return;
+    }
+    radius = value;
+}
+
+Collider3D::Volume SphereCollider3D::GetWorldVolume() const {
+    const Transform& t = GetTransform();
+    Vector3 s = t.GetLossyScale();
+    Volume v;
+    v.shape = Volume::Shape::Sphere;
+    v.center = t.TransformPoint(GetCenter());
+    v.radius = radius * std::max({std::fabs(s.x), std::fabs(s.y), std::fabs(s.z)});
+    return v;
+}
+
+}  // namespace Platform
