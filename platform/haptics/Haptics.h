@@ -2,14 +2,15 @@
 
 namespace Platform {
 
-/// The three pulses the game plays.
+/// The pulses the game asks for.
 enum class HapticType { MediumImpact, Success, Failure };
 
-/// The haptics service: plays a short pulse. Implementations: SDL rumble (platform/sdl),
-/// NullHaptics for headless runs, RecordingHaptics for tests.
+/// Plays short haptic pulses. The real one drives a device where there is one; headless runs use
+/// NullHaptics, tests RecordingHaptics.
 class Haptics {
 public:
     virtual ~Haptics() = default;
+    /// Plays one pulse of `type` now; does nothing where no device can pulse.
     virtual void Play(HapticType type) = 0;
 
     /// The service the game uses; a do-nothing one until the program installs another.

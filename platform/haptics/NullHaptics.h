@@ -4,8 +4,8 @@
 
 namespace Platform {
 
-/// Plays nothing: headless runs and machines without a rumble device.
-class NullHaptics final : public Haptics {
+/// Haptics for headless runs: every pulse is dropped.
+class NullHaptics : public Haptics {
 public:
     void Play(HapticType) override {}
 };

@@ -6,11 +6,15 @@
 
 namespace Platform {
 
-/// Remembers every pulse asked for, in order, for tests.
-class RecordingHaptics final : public Haptics {
+/// Haptics for tests: remembers every pulse asked for, in order.
+class RecordingHaptics : public Haptics {
 public:
-    void Play(HapticType type) override { played.push_back(type); }
+    void Play(HapticType type) override;
+
+    /// Every pulse played since construction or the last Clear, oldest first.
     const std::vector<HapticType>& GetPlayed() const { return played; }
+    /// How many pulses of `type` were played.
+    int Count(HapticType type) const;
     void Clear() { played.clear(); }
 
 private:

@@ -6,12 +6,14 @@
 
 namespace Platform {
 
-/// Measures text as the renderer will draw it, without needing a window. The SDL2_ttf
-/// implementation lives in platform/sdl; the UI model only sees this interface.
+/// Measures text the way the renderer will draw it, without a window, so the UI model can size
+/// labels to their preferred width. Sizes are in the units of the font size given: a string at
+/// font size 64 canvas units measures in canvas units.
 class TextMeasurer {
 public:
     virtual ~TextMeasurer() = default;
-    /// Width and height of one line of `text` at `fontSize` pixels, in the same pixels.
+    /// Width of the widest line and height of all lines of UTF-8 `text` ('\n' breaks lines) at
+    /// `fontSize`. An empty string is 0 wide and one line high. E.g. "LEVEL 3" at 64: about 250 × 75.
     virtual Vector2 Measure(std::string_view text, float fontSize, bool bold) const = 0;
 
     /// The measurer the UI uses; nullptr until the program installs one.
