@@ -1,6 +1,7 @@
 #include "framework/core/ApplicationManager.h"
 
 #include "framework/events/Events.h"
+
 #include "platform/engine/Scene.h"
 
 namespace Quarnix::Core {

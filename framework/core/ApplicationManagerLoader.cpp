@@ -1,6 +1,7 @@
 #include "framework/core/ApplicationManagerLoader.h"
 
 #include "framework/core/ApplicationManager.h"
+
 #include "platform/engine/Application.h"
 #include "platform/engine/Scene.h"
 

@@ -8,8 +8,11 @@ namespace Quarnix::Core {
 class ApplicationManagerLoader : public IAutoLoadable {
 public:
     /// Creates the object "ApplicationManager" with its component in the active scene, once.
+    /// Without an active scene it throws.
     static void Initialize();
+    /// Whether Initialize has run.
     static bool IsInitialized();
+    /// Forgets that it ran (the object stays in its scene), for a fresh test.
     static void ResetForTests();
 };
 

@@ -1,9 +1,9 @@
 #include "framework/core/AutoLoader.h"
 
 #include "framework/core/ApplicationManagerLoader.h"
+#include "framework/core/ScriptableManager.h"
 #include "framework/core/TweenManager.h"
 #include "framework/pool/PoolsManager.h"
-#include "framework/core/ScriptableManager.h"
 
 namespace Quarnix::Core {
 

@@ -1,6 +1,7 @@
 #include "framework/core/Base.h"
 
 #include "framework/core/CustomFadeAll.h"
+
 #include "platform/engine/Layers.h"
 #include "platform/engine/Mathf.h"
 #include "platform/physics/BoxCollider3D.h"
@@ -13,6 +14,7 @@
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
 
+#include <algorithm>
 #include <stdexcept>
 #include <string>
 
@@ -34,7 +36,18 @@ bool IdMatches(const Platform::Sequence& s, std::string_view id) {
 
 Base::Base() {
     sequences.reserve(8);
-    killScratch.reserve(8);
+    spareWalkBuffer.reserve(8);
+}
+
+Base::~Base() {
+    // Only a component that was off when it started a sequence still has one here; its kill
+    // callback points at this component, so it must die first. The scene's tween engine
+    // outlives every object of the scene.
+    while (!sequences.empty()) {
+        Platform::Sequence s = sequences.back();
+        sequences.pop_back();
+        s.Kill(false);
+    }
 }
 
 Platform::TweenEngine& Base::Tweens() const { return GetScene().GetSystem<Platform::TweenSystem>().GetEngine(); }
@@ -48,8 +61,14 @@ Platform::Graphic& Base::ColorTarget() const {
 
 Platform::RectTransform& Base::Rect() const {
     if (auto* rect = GetComponent<Platform::RectTransform>()) return *rect;
-    throw std::logic_error("Interface position and size operations need a RectTransform on '" +
-                           GetObject().GetName() + "'; it has none.");
+    throw std::logic_error("Interface position and size operations need a RectTransform on '" + GetObject().GetName() +
+                           "'; it has none.");
+}
+
+Platform::RigidBody2D& Base::Body(const char* operation) {
+    if (Platform::RigidBody2D* b = GetRigidbody()) return *b;
+    throw std::logic_error(std::string(operation) + " needs a rigid body on '" + GetObject().GetName() +
+                           "'; it has none.");
 }
 
 // Colliders and bodies.
@@ -58,15 +77,18 @@ Platform::Collider3D* Base::GetCollider() { return GetComponent<Platform::Collid
 Platform::BoxCollider3D* Base::GetBoxCollider() { return GetComponent<Platform::BoxCollider3D>(); }
 Platform::SphereCollider3D* Base::GetSphereCollider() { return GetComponent<Platform::SphereCollider3D>(); }
 void Base::SetColliderTrigger(bool isTrigger) {
-    if (Platform::Collider3D* c = GetCollider()) c->SetTrigger(isTrigger);
+    Platform::Collider3D* c = GetCollider();
+    if (!c) {
+        throw std::logic_error("SetColliderTrigger needs a 3D collider on '" + GetObject().GetName() +
+                               "'; it has none.");
+    }
+    c->SetTrigger(isTrigger);
 }
 
 Platform::RigidBody2D* Base::GetRigidbody() { return GetComponent<Platform::RigidBody2D>(); }
-void Base::SetRigidbodyKinematic(bool isKinematic) {
-    if (Platform::RigidBody2D* b = GetRigidbody()) b->SetKinematic(isKinematic);
-}
+void Base::SetRigidbodyKinematic(bool isKinematic) { Body("SetRigidbodyKinematic").SetKinematic(isKinematic); }
 void Base::SetRigidbodyCollisionDetection(CollisionDetectionMode mode) {
-    if (Platform::RigidBody2D* b = GetRigidbody()) b->SetBullet(mode == CollisionDetectionMode::Continuous);
+    Body("SetRigidbodyCollisionDetection").SetBullet(mode == CollisionDetectionMode::Continuous);
 }
 
 // Interface position.
@@ -115,42 +137,116 @@ float Base::GetScaleZ() { return GetScale().z; }
 // Setters.
 
 void Base::SetPosition(Vector3 position) { GetTransform().SetPosition(position); }
-void Base::SetPositionX(float value) { Vector3 p = GetPosition(); p.x = value; SetPosition(p); }
-void Base::SetPositionY(float value) { Vector3 p = GetPosition(); p.y = value; SetPosition(p); }
-void Base::SetPositionZ(float value) { Vector3 p = GetPosition(); p.z = value; SetPosition(p); }
+void Base::SetPositionX(float value) {
+    Vector3 p = GetPosition();
+    p.x = value;
+    SetPosition(p);
+}
+void Base::SetPositionY(float value) {
+    Vector3 p = GetPosition();
+    p.y = value;
+    SetPosition(p);
+}
+void Base::SetPositionZ(float value) {
+    Vector3 p = GetPosition();
+    p.z = value;
+    SetPosition(p);
+}
 void Base::SetLocalPosition(Vector3 position) { GetTransform().SetLocalPosition(position); }
-void Base::SetLocalPositionX(float value) { Vector3 p = GetLocalPosition(); p.x = value; SetLocalPosition(p); }
-void Base::SetLocalPositionY(float value) { Vector3 p = GetLocalPosition(); p.y = value; SetLocalPosition(p); }
-void Base::SetLocalPositionZ(float value) { Vector3 p = GetLocalPosition(); p.z = value; SetLocalPosition(p); }
+void Base::SetLocalPositionX(float value) {
+    Vector3 p = GetLocalPosition();
+    p.x = value;
+    SetLocalPosition(p);
+}
+void Base::SetLocalPositionY(float value) {
+    Vector3 p = GetLocalPosition();
+    p.y = value;
+    SetLocalPosition(p);
+}
+void Base::SetLocalPositionZ(float value) {
+    Vector3 p = GetLocalPosition();
+    p.z = value;
+    SetLocalPosition(p);
+}
 void Base::SetRotation(Quaternion rotation) { GetTransform().SetRotation(rotation); }
 void Base::SetRotation(Vector3 euler) { GetTransform().SetEulerAngles(euler); }
 void Base::SetLocalRotation(Quaternion rotation) { GetTransform().SetLocalRotation(rotation); }
 void Base::SetLocalRotation(Vector3 euler) { GetTransform().SetLocalEulerAngles(euler); }
-void Base::SetRotationX(float angle) { Vector3 e = GetEulerRotation(); e.x = angle; SetRotation(e); }
-void Base::SetRotationY(float angle) { Vector3 e = GetEulerRotation(); e.y = angle; SetRotation(e); }
-void Base::SetRotationZ(float angle) { Vector3 e = GetEulerRotation(); e.z = angle; SetRotation(e); }
-void Base::SetLocalRotationX(float angle) { Vector3 e = GetLocalEulerRotation(); e.x = angle; SetLocalRotation(e); }
-void Base::SetLocalRotationY(float angle) { Vector3 e = GetLocalEulerRotation(); e.y = angle; SetLocalRotation(e); }
-void Base::SetLocalRotationZ(float angle) { Vector3 e = GetLocalEulerRotation(); e.z = angle; SetLocalRotation(e); }
+void Base::SetRotationX(float angle) {
+    Vector3 e = GetEulerRotation();
+    e.x = angle;
+    SetRotation(e);
+}
+void Base::SetRotationY(float angle) {
+    Vector3 e = GetEulerRotation();
+    e.y = angle;
+    SetRotation(e);
+}
+void Base::SetRotationZ(float angle) {
+    Vector3 e = GetEulerRotation();
+    e.z = angle;
+    SetRotation(e);
+}
+void Base::SetLocalRotationX(float angle) {
+    Vector3 e = GetLocalEulerRotation();
+    e.x = angle;
+    SetLocalRotation(e);
+}
+void Base::SetLocalRotationY(float angle) {
+    Vector3 e = GetLocalEulerRotation();
+    e.y = angle;
+    SetLocalRotation(e);
+}
+void Base::SetLocalRotationZ(float angle) {
+    Vector3 e = GetLocalEulerRotation();
+    e.z = angle;
+    SetLocalRotation(e);
+}
 void Base::SetScale(Vector3 scale) { GetTransform().SetLocalScale(scale); }
 void Base::SetScale(float scale) { SetScale(Vector3{scale, scale, scale}); }
 void Base::SetScale(float x, float y, float z) { SetScale(Vector3{x, y, z}); }
-void Base::SetScaleX(float value) { Vector3 s = GetScale(); s.x = value; SetScale(s); }
-void Base::SetScaleY(float value) { Vector3 s = GetScale(); s.y = value; SetScale(s); }
-void Base::SetScaleZ(float value) { Vector3 s = GetScale(); s.z = value; SetScale(s); }
+void Base::SetScaleX(float value) {
+    Vector3 s = GetScale();
+    s.x = value;
+    SetScale(s);
+}
+void Base::SetScaleY(float value) {
+    Vector3 s = GetScale();
+    s.y = value;
+    SetScale(s);
+}
+void Base::SetScaleZ(float value) {
+    Vector3 s = GetScale();
+    s.z = value;
+    SetScale(s);
+}
 
 // Sequence registry.
 
 void Base::Register(Platform::Sequence sequence) {
-    sequence.OnKill([this, sequence] {
-        for (auto it = sequences.begin(); it != sequences.end(); ++it) {
-            if (*it == sequence) {
-                sequences.erase(it);
-                break;
-            }
-        }
-    });
+    DropKilled();
+    sequence.OnKill([this, sequence] { Unregister(sequence); });
     sequences.push_back(sequence);
+}
+
+void Base::Unregister(Platform::Sequence sequence) {
+    auto it = std::find(sequences.begin(), sequences.end(), sequence);
+    if (it != sequences.end()) sequences.erase(it);
+}
+
+void Base::DropKilled() {
+    std::erase_if(sequences, [](const Platform::Sequence& s) { return !s.IsActive(); });
+}
+
+std::vector<Platform::Sequence> Base::TakeWalkBuffer() {
+    std::vector<Platform::Sequence> buffer = std::move(spareWalkBuffer);
+    buffer.clear();
+    return buffer;
+}
+
+void Base::GiveBackWalkBuffer(std::vector<Platform::Sequence>&& buffer) {
+    buffer.clear();
+    if (buffer.capacity() > spareWalkBuffer.capacity()) spareWalkBuffer = std::move(buffer);
 }
 
 Platform::Sequence Base::Sequence(std::initializer_list<SequenceItem> items) {
@@ -166,6 +262,8 @@ Platform::Sequence Base::Sequence(std::initializer_list<SequenceItem> items) {
     Register(sequence);
     return sequence;
 }
+
+// Pausing and playing run no callbacks, so these walk the list itself.
 
 void Base::PauseSequence(std::string_view id) {
     for (const auto& s : sequences) {
@@ -187,33 +285,50 @@ void Base::ResumeSequences() {
     for (const auto& s : sequences) s.Play();
 }
 
+// Killing runs callbacks, which may kill, start or complete sequences of this component (a
+// completion callback that switches the object off runs the disable rule in the middle of the
+// walk). So the walks go over a copy taken at the start and look each entry up again before
+// acting on it; sequences started meanwhile are not in the copy and stay registered.
+
 void Base::KillSequence(std::string_view id, bool complete) {
+    std::vector<Platform::Sequence> walk = TakeWalkBuffer();
     for (std::size_t i = sequences.size(); i-- > 0;) {
-        if (i >= sequences.size()) continue;  // a kill callback shortened the list
-        Platform::Sequence s = sequences[i];
-        if (!IdMatches(s, id)) continue;
-        sequences.erase(sequences.begin() + static_cast<std::ptrdiff_t>(i));
+        if (IdMatches(sequences[i], id)) walk.push_back(sequences[i]);
+    }
+    for (const Platform::Sequence& s : walk) {
+        auto it = std::find(sequences.begin(), sequences.end(), s);
+        if (it == sequences.end()) continue;
+        sequences.erase(it);
         s.Kill(complete);
     }
+    GiveBackWalkBuffer(std::move(walk));
 }
 
 void Base::KillSequences(bool complete) {
-    // Walk a detached copy: completing a sequence runs its callbacks, which may start new
-    // registered sequences; those stay registered (and so stay under the disable rule).
-    killScratch.clear();
-    killScratch.swap(sequences);
-    for (std::size_t i = killScratch.size(); i-- > 0;) killScratch[i].Kill(complete);
-    killScratch.clear();
+    if (sequences.empty()) return;
+    std::vector<Platform::Sequence> walk = TakeWalkBuffer();
+    walk.assign(sequences.begin(), sequences.end());
+    // Each kill callback unregisters its own sequence, so while the walk runs the list shows the
+    // ones still waiting for their turn.
+    for (std::size_t i = walk.size(); i-- > 0;) walk[i].Kill(complete);
+    // A sequence whose kill is still under way (it was completing when this walk began) leaves
+    // the list now; its callback later finds nothing to remove.
+    for (const Platform::Sequence& s : walk) Unregister(s);
+    GiveBackWalkBuffer(std::move(walk));
 }
 
 bool Base::ContainsSequence(std::string_view id) {
+    DropKilled();
     for (const auto& s : sequences) {
         if (IdMatches(s, id)) return true;
     }
     return false;
 }
 
-bool Base::IsAnySequenceRunning() { return !sequences.empty(); }
+bool Base::IsAnySequenceRunning() {
+    DropKilled();
+    return !sequences.empty();
+}
 
 Platform::Sequence Base::Delay(float delay) { return Tweens().CreateSequence().AppendInterval(delay); }
 
@@ -229,9 +344,21 @@ Tween Base::Move(Vector3 v, float d) {
     Platform::Transform* t = &GetTransform();
     return Tweens().To([t] { return t->GetPosition(); }, [t](Vector3 p) { t->SetPosition(p); }, v, d).SetTarget(t);
 }
-Tween Base::MoveX(float value, float d) { Vector3 p = GetPosition(); p.x = value; return Move(p, d); }
-Tween Base::MoveY(float value, float d) { Vector3 p = GetPosition(); p.y = value; return Move(p, d); }
-Tween Base::MoveZ(float value, float d) { Vector3 p = GetPosition(); p.z = value; return Move(p, d); }
+Tween Base::MoveX(float value, float d) {
+    Vector3 p = GetPosition();
+    p.x = value;
+    return Move(p, d);
+}
+Tween Base::MoveY(float value, float d) {
+    Vector3 p = GetPosition();
+    p.y = value;
+    return Move(p, d);
+}
+Tween Base::MoveZ(float value, float d) {
+    Vector3 p = GetPosition();
+    p.z = value;
+    return Move(p, d);
+}
 
 Tween Base::MoveLocal(Vector3 v, float d) {
     Platform::Transform* t = &GetTransform();
@@ -239,18 +366,39 @@ Tween Base::MoveLocal(Vector3 v, float d) {
         .To([t] { return t->GetLocalPosition(); }, [t](Vector3 p) { t->SetLocalPosition(p); }, v, d)
         .SetTarget(t);
 }
-Tween Base::MoveLocalX(float value, float d) { Vector3 p = GetLocalPosition(); p.x = value; return MoveLocal(p, d); }
-Tween Base::MoveLocalY(float value, float d) { Vector3 p = GetLocalPosition(); p.y = value; return MoveLocal(p, d); }
-Tween Base::MoveLocalZ(float value, float d) { Vector3 p = GetLocalPosition(); p.z = value; return MoveLocal(p, d); }
+Tween Base::MoveLocalX(float value, float d) {
+    Vector3 p = GetLocalPosition();
+    p.x = value;
+    return MoveLocal(p, d);
+}
+Tween Base::MoveLocalY(float value, float d) {
+    Vector3 p = GetLocalPosition();
+    p.y = value;
+    return MoveLocal(p, d);
+}
+Tween Base::MoveLocalZ(float value, float d) {
+    Vector3 p = GetLocalPosition();
+    p.z = value;
+    return MoveLocal(p, d);
+}
 
 Tween Base::MoveAnchored(Vector3 v, float d) {
     Platform::RectTransform* r = &Rect();
     return Tweens()
-        .To([r] { return r->GetAnchoredPosition(); }, [r](Vector2 p) { r->SetAnchoredPosition(p); }, Vector2{v.x, v.y}, d)
+        .To([r] { return r->GetAnchoredPosition(); }, [r](Vector2 p) { r->SetAnchoredPosition(p); }, Vector2{v.x, v.y},
+            d)
         .SetTarget(r);
 }
-Tween Base::MoveAnchoredX(float value, float d) { Vector3 p = GetAnchoredPosition(); p.x = value; return MoveAnchored(p, d); }
-Tween Base::MoveAnchoredY(float value, float d) { Vector3 p = GetAnchoredPosition(); p.y = value; return MoveAnchored(p, d); }
+Tween Base::MoveAnchoredX(float value, float d) {
+    Vector3 p = GetAnchoredPosition();
+    p.x = value;
+    return MoveAnchored(p, d);
+}
+Tween Base::MoveAnchoredY(float value, float d) {
+    Vector3 p = GetAnchoredPosition();
+    p.y = value;
+    return MoveAnchored(p, d);
+}
 
 Tween Base::Rotate(Quaternion q, float d) {
     Platform::Transform* t = &GetTransform();
@@ -262,9 +410,21 @@ Tween Base::Rotate(Vector3 euler, float d) {
         .ToEuler([t] { return t->GetEulerAngles(); }, [t](Vector3 e) { t->SetEulerAngles(e); }, euler, d)
         .SetTarget(t);
 }
-Tween Base::RotateX(float angle, float d) { Vector3 e = GetEulerRotation(); e.x = angle; return Rotate(e, d); }
-Tween Base::RotateY(float angle, float d) { Vector3 e = GetEulerRotation(); e.y = angle; return Rotate(e, d); }
-Tween Base::RotateZ(float angle, float d) { Vector3 e = GetEulerRotation(); e.z = angle; return Rotate(e, d); }
+Tween Base::RotateX(float angle, float d) {
+    Vector3 e = GetEulerRotation();
+    e.x = angle;
+    return Rotate(e, d);
+}
+Tween Base::RotateY(float angle, float d) {
+    Vector3 e = GetEulerRotation();
+    e.y = angle;
+    return Rotate(e, d);
+}
+Tween Base::RotateZ(float angle, float d) {
+    Vector3 e = GetEulerRotation();
+    e.z = angle;
+    return Rotate(e, d);
+}
 
 Tween Base::RotateLocal(Quaternion q, float d) {
     Platform::Transform* t = &GetTransform();
@@ -278,20 +438,42 @@ Tween Base::RotateLocal(Vector3 euler, float d) {
         .ToEuler([t] { return t->GetLocalEulerAngles(); }, [t](Vector3 e) { t->SetLocalEulerAngles(e); }, euler, d)
         .SetTarget(t);
 }
-Tween Base::RotateLocalX(float angle, float d) { Vector3 e = GetLocalEulerRotation(); e.x = angle; return RotateLocal(e, d); }
-Tween Base::RotateLocalY(float angle, float d) { Vector3 e = GetLocalEulerRotation(); e.y = angle; return RotateLocal(e, d); }
-Tween Base::RotateLocalZ(float angle, float d) { Vector3 e = GetLocalEulerRotation(); e.z = angle; return RotateLocal(e, d); }
+Tween Base::RotateLocalX(float angle, float d) {
+    Vector3 e = GetLocalEulerRotation();
+    e.x = angle;
+    return RotateLocal(e, d);
+}
+Tween Base::RotateLocalY(float angle, float d) {
+    Vector3 e = GetLocalEulerRotation();
+    e.y = angle;
+    return RotateLocal(e, d);
+}
+Tween Base::RotateLocalZ(float angle, float d) {
+    Vector3 e = GetLocalEulerRotation();
+    e.z = angle;
+    return RotateLocal(e, d);
+}
 
 Tween Base::Scale(Vector3 v, float d) {
     Platform::Transform* t = &GetTransform();
-    return Tweens()
-        .To([t] { return t->GetLocalScale(); }, [t](Vector3 s) { t->SetLocalScale(s); }, v, d)
-        .SetTarget(t);
+    return Tweens().To([t] { return t->GetLocalScale(); }, [t](Vector3 s) { t->SetLocalScale(s); }, v, d).SetTarget(t);
 }
 Tween Base::Scale(float s, float d) { return Scale(Vector3{s, s, s}, d); }
-Tween Base::ScaleX(float value, float d) { Vector3 s = GetScale(); s.x = value; return Scale(s, d); }
-Tween Base::ScaleY(float value, float d) { Vector3 s = GetScale(); s.y = value; return Scale(s, d); }
-Tween Base::ScaleZ(float value, float d) { Vector3 s = GetScale(); s.z = value; return Scale(s, d); }
+Tween Base::ScaleX(float value, float d) {
+    Vector3 s = GetScale();
+    s.x = value;
+    return Scale(s, d);
+}
+Tween Base::ScaleY(float value, float d) {
+    Vector3 s = GetScale();
+    s.y = value;
+    return Scale(s, d);
+}
+Tween Base::ScaleZ(float value, float d) {
+    Vector3 s = GetScale();
+    s.z = value;
+    return Scale(s, d);
+}
 
 namespace {
 
@@ -313,7 +495,9 @@ Tween Base::Fade(float alpha, float d) { return FadeTween(Tweens(), &ColorTarget
 
 Tween Base::Color(Platform::Color colour, float d) {
     Platform::Graphic* g = &ColorTarget();
-    return Tweens().To([g] { return g->GetColor(); }, [g](Platform::Color c) { g->SetColor(c); }, colour, d).SetTarget(g);
+    return Tweens()
+        .To([g] { return g->GetColor(); }, [g](Platform::Color c) { g->SetColor(c); }, colour, d)
+        .SetTarget(g);
 }
 
 void Base::FadeAll(float alpha, float d, Platform::Ease ease, Platform::TweenCallback onFinish) {
@@ -389,6 +573,9 @@ void Base::Activate() { GetObject().SetActive(true); }
 void Base::Deactivate() { GetObject().SetActive(false); }
 
 Platform::Scene::RoutineHandle Base::DelayAction(float delay, std::function<void()> action, bool timeIndependent) {
+    if (!action) {
+        throw std::invalid_argument("DelayAction on '" + GetObject().GetName() + "' was given an empty action.");
+    }
     if (delay < 0.0f) {
         action();
         return {};
@@ -396,7 +583,17 @@ Platform::Scene::RoutineHandle Base::DelayAction(float delay, std::function<void
     Platform::Scene& scene = GetScene();
     const Platform::Time& time = scene.GetTime();
     float remaining = delay - (timeIndependent ? time.unscaledDeltaTime : time.deltaTime);
-    return scene.StartRoutine(*this, [remaining, action = std::move(action), timeIndependent, &time]() mutable {
+    // The scene runs a routine started before its routine pass in that same frame, but the
+    // current frame's time is already spent above; that first call must only wait. A frame is
+    // told from the next one by its count and its real clock, which the loop moves at its start.
+    const long long startFrame = time.frameCount;
+    const double startClock = time.unscaledTime;
+    bool waitedOnce = false;
+    return scene.StartRoutine(*this, [=, action = std::move(action), &time]() mutable {
+        if (!waitedOnce) {
+            waitedOnce = true;
+            if (time.frameCount == startFrame && time.unscaledTime == startClock) return false;
+        }
         if (remaining < 0.0f) {
             action();
             return true;

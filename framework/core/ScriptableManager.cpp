@@ -5,6 +5,8 @@
 #include "platform/engine/Resources.h"
 #include "platform/engine/Scene.h"
 
+#include <stdexcept>
+
 namespace Quarnix::Scriptable {
 
 namespace {
@@ -24,9 +26,9 @@ Registry& State() {
 void ScriptableManager::Initialize() {
     Registry& r = State();
     if (r.initialized) return;
-    r.initialized = true;
     Platform::Scene* scene = Platform::Application::GetActiveScene();
-    if (!scene) return;
+    if (!scene) throw std::logic_error("The data-asset registry needs an active scene to load its assets from.");
+    r.initialized = true;
     for (AutoLoadableScriptable* asset : scene->GetResources().LoadAllAssets<AutoLoadableScriptable>()) {
         auto [it, added] = r.scriptables.emplace(std::type_index(typeid(*asset)), asset);
         if (!added) {

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "framework/core/IAutoLoadable.h"
 #include "framework/core/AutoLoadableScriptable.h"
+#include "framework/core/IAutoLoadable.h"
 
 #include <typeindex>
 #include <unordered_map>
@@ -12,14 +12,17 @@ namespace Quarnix::Scriptable {
 class ScriptableManager : public Core::IAutoLoadable {
 public:
     /// Loads every AutoLoadableScriptable of the active scene's resources, once. A second asset of
-    /// a type already registered is refused with a warning; the first one stays.
+    /// a type already registered is refused with a warning; the first one stays. Without an
+    /// active scene it throws.
     static void Initialize();
+    /// Whether Initialize has run.
     static bool IsInitialized();
 
     /// The registered asset of exactly type T, or nullptr when there is none.
     template <typename T>
     static T* Get();
 
+    /// Forgets every registered asset, for a fresh test.
     static void ResetForTests();
 
 private:

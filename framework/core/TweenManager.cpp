@@ -1,10 +1,13 @@
 #include "framework/core/TweenManager.h"
 
 #include "framework/events/Events.h"
+
 #include "platform/engine/Application.h"
 #include "platform/engine/Scene.h"
 #include "platform/tween/TweenEngine.h"
 #include "platform/tween/TweenSystem.h"
+
+#include <stdexcept>
 
 namespace Quarnix::Core {
 
@@ -23,20 +26,30 @@ Platform::TweenEngine* TweenManager::Engine() {
 
 void TweenManager::Initialize() {
     if (g_initialized) return;
+    Platform::TweenEngine* engine = Engine();
+    if (!engine) {
+        throw std::logic_error(
+            "The tweening set-up needs an active scene with a tween system; "
+            "add Platform::TweenSystem to the scene before start-up.");
+    }
     g_initialized = true;
     Subscribe();
-    if (Platform::TweenEngine* engine = Engine()) {
-        // Our engine never recycles handles across kills and has no safe mode; it logs only
-        // errors. What is left to set is the capacity and the defaults.
-        engine->SetCapacity(500, 100);
-        engine->SetDefaultEase(Platform::Ease::Linear);
-        engine->SetDefaultUpdate(Platform::UpdateClock::ScaledFrame);
-    }
+    // Our engine never recycles handles across kills and has no safe mode; it logs only
+    // errors. What is left to set is the capacity and the defaults.
+    engine->SetCapacity(500, 100);
+    engine->SetDefaultEase(Platform::Ease::Linear);
+    engine->SetDefaultUpdate(Platform::UpdateClock::ScaledFrame);
 }
 
 bool TweenManager::IsInitialized() { return g_initialized; }
 
-void TweenManager::ResetForTests() { g_initialized = false; }
+void TweenManager::ResetForTests() {
+    if (g_initialized) {
+        Events::ApplicationResumed -= Callback<>::Bind<&TweenManager::OnApplicationResumed>();
+        Events::ApplicationPaused -= Callback<>::Bind<&TweenManager::OnApplicationPaused>();
+    }
+    g_initialized = false;
+}
 
 void TweenManager::Subscribe() {
     Events::ApplicationResumed = Events::ApplicationResumed + Callback<>::Bind<&TweenManager::OnApplicationResumed>();

@@ -8,14 +8,17 @@ class TweenEngine;
 
 namespace Quarnix::Core {
 
-/// Sets up the tweening library and pauses / resumes every tween with the application.
+/// Sets up the tweening library and pauses / resumes every tween with the application. The
+/// handlers act on the tween engine of the scene active when they run.
 class TweenManager : public IAutoLoadable {
 public:
     /// Subscribes the two handlers and configures the active scene's tween engine, once:
     /// no recycling, no safe mode, errors-only logging, 500 tweens and 100 sequences,
-    /// linear ease, scaled frame time.
+    /// linear ease, scaled frame time. Without an active scene with a tween system it throws.
     static void Initialize();
+    /// Whether Initialize has run.
     static bool IsInitialized();
+    /// Unsubscribes the handlers and forgets the set-up, for a fresh test.
     static void ResetForTests();
 
 private:

@@ -6,10 +6,9 @@
 #include "platform/engine/Resources.h"
 #include "platform/engine/Scene.h"
 
-#include <cxxabi.h>
-
 #include <algorithm>
 #include <cstdlib>
+#include <cxxabi.h>
 #include <stdexcept>
 
 namespace Quarnix::Pool {
@@ -43,17 +42,19 @@ PoolsManager::Pool::Pool(Platform::Scene& s, std::type_index t) : scene(s), type
     holder->MarkPersistent();
     activeElements.reserve(32);
     inactiveElements.reserve(32);
+    returning.reserve(32);
 }
 
-void PoolsManager::Pool::AddElementPrefab(const Platform::Prefab& prefab, PoolableElement* element) {
-    elementPrefabs.push_back({&prefab, element});
-}
+void PoolsManager::Pool::AddElementPrefab(const Platform::Prefab& prefab) { elementPrefabs.push_back(&prefab); }
 
 PoolableElement* PoolsManager::Pool::Instantiate() {
-    const Template& chosen = elementPrefabs[static_cast<std::size_t>(Platform::Random::Range(0, static_cast<int>(elementPrefabs.size())))];
-    Platform::SceneObject& copy = scene.Instantiate(*chosen.prefab, holder);
+    int pick = Platform::Random::Range(0, static_cast<int>(elementPrefabs.size()));
+    const Platform::Prefab& chosen = *elementPrefabs[static_cast<std::size_t>(pick)];
+    // Built straight under the (active) holder: its creation and enable hooks run now, with the
+    // template's local placement relative to the holder.
+    Platform::SceneObject& copy = scene.Instantiate(chosen, holder);
     copy.MarkPersistent();
-    copy.SetName(chosen.prefab->GetName());
+    copy.SetName(chosen.GetName());
     PoolableElement* element = nullptr;
     for (const auto& c : copy.GetAllComponents()) {
         if (std::type_index(typeid(*c)) == type) {
@@ -72,13 +73,13 @@ PoolableElement* PoolsManager::Pool::GetFromInactiveElements() {
     return element;
 }
 
-PoolableElement* PoolsManager::Pool::RetrieveElement(const PreCreate& preCreate) {
+PoolableElement* PoolsManager::Pool::RetrieveElement(PreCreate preCreate) {
     PoolableElement* element = inactiveElements.empty() ? Instantiate() : GetFromInactiveElements();
     RetrieveElementActions(element, preCreate);
     return element;
 }
 
-void PoolsManager::Pool::RetrieveElementActions(PoolableElement* element, const PreCreate& preCreate) {
+void PoolsManager::Pool::RetrieveElementActions(PoolableElement* element, PreCreate preCreate) {
     if (preCreate) preCreate(element);
     activeElements.push_back(element);
     element->Activate();
@@ -94,23 +95,29 @@ void PoolsManager::Pool::ReturnElementActions(PoolableElement* element) {
 }
 
 void PoolsManager::Pool::ReturnElement(PoolableElement* element) {
-    auto it = std::find(activeElements.begin(), activeElements.end(), element);
-    if (it == activeElements.end()) {
-        // Giving back twice would put one element in the waiting list twice and hand it out to two users.
-        Platform::Log::Error("Pool '" + holder->GetName() + "' was given back an element that is not handed out ('" +
-                             element->GetObject().GetName() + "'); ignored.");
+    // A hook run by ReturnAllElements may give back one of the elements being returned there.
+    if (std::find(returning.begin(), returning.end(), element) != returning.end()) return;
+    if (std::find(activeElements.begin(), activeElements.end(), element) == activeElements.end()) {
+        // Taking it twice into the waiting list would hand one element out to two users.
+        Platform::Log::Error("Pool '" + holder->GetName() + "' was given back '" + element->GetObject().GetName() +
+                             "', which is not handed out; ignored.");
         return;
     }
     ReturnElementActions(element);
-    activeElements.erase(std::find(activeElements.begin(), activeElements.end(), element));
+    // The return hooks may have given it back themselves; then it is already waiting.
+    auto it = std::find(activeElements.begin(), activeElements.end(), element);
+    if (it == activeElements.end()) return;
+    activeElements.erase(it);
     inactiveElements.push_back(element);
 }
 
 void PoolsManager::Pool::ReturnAllElements() {
-    // A return hook may not hand out or give back from this pool; the list is walked as it stood.
-    for (std::size_t i = 0; i < activeElements.size(); ++i) ReturnElementActions(activeElements[i]);
-    inactiveElements.insert(inactiveElements.end(), activeElements.begin(), activeElements.end());
-    activeElements.clear();
+    // The list is taken aside first, so that a hook giving back an element of this pool (which
+    // is being returned here anyway) or handing one out cannot disturb the walk.
+    returning.swap(activeElements);
+    for (std::size_t i = 0; i < returning.size(); ++i) ReturnElementActions(returning[i]);
+    inactiveElements.insert(inactiveElements.end(), returning.begin(), returning.end());
+    returning.clear();
 }
 
 void PoolsManager::Pool::DestroyElements() {
@@ -133,7 +140,7 @@ void PoolsManager::Initialize() {
             r.pools.push_back(std::make_unique<Pool>(*scene, type));
             pool = r.pools.back().get();
         }
-        pool->AddElementPrefab(*match.prefab, match.component);
+        pool->AddElementPrefab(*match.prefab);
     }
 }
 
@@ -152,11 +159,12 @@ PoolsManager::Pool& PoolsManager::RequirePool(std::type_index type, const char* 
                            ": no template in the resources carries that type.");
 }
 
-PoolableElement* PoolsManager::RetrieveElement(std::type_index type, const PreCreate& preCreate) {
+PoolableElement* PoolsManager::RetrieveElement(std::type_index type, PreCreate preCreate) {
     return RequirePool(type, "hand out").RetrieveElement(preCreate);
 }
 
 void PoolsManager::ReturnElement(PoolableElement* element) {
+    if (!element) throw std::invalid_argument("PoolsManager::ReturnElement was given no element (nullptr).");
     RequirePool(typeid(*element), "give back").ReturnElement(element);
 }
 
