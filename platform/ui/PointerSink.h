@@ -4,17 +4,18 @@
 
 namespace Platform {
 
-/// Where raw pointer input goes: the window's event pump (or a bot, or a test) calls these, and
-/// the UI event system turns them into down / up / click / drag on the handler under the pointer.
+/// Where the window's event pump delivers raw pointer (mouse or finger) events. The UI event
+/// system implements it: it hit-tests, tells clicks from drags and bubbles to the handlers.
+/// Positions are screen pixels from the bottom-left corner; a drag's delta has up = positive y.
 class PointerSink {
 public:
     virtual ~PointerSink() = default;
-    /// A finger or the mouse button went down at `event.position` (screen pixels, bottom-left origin).
-    virtual void PointerDown(const PointerEventData& event) = 0;
-    /// It moved by `event.delta` pixels while down.
-    virtual void PointerMove(const PointerEventData& event) = 0;
-    /// It was lifted.
-    virtual void PointerUp(const PointerEventData& event) = 0;
+    /// A pointer was pressed: delta is zero, pressPosition equals position.
+    virtual void OnPointerDown(const PointerEventData& event) = 0;
+    /// A pressed pointer moved by `event.delta` pixels since its previous event.
+    virtual void OnPointerDrag(const PointerEventData& event) = 0;
+    /// A pressed pointer was released (or the window lost focus while it was held).
+    virtual void OnPointerUp(const PointerEventData& event) = 0;
 };
 
 }  // namespace Platform

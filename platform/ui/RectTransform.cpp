@@ -14,10 +14,13 @@ RectTransform::Rect RectTransform::Layout(const Rect& parent) const {
 }
 
 RectTransform::Rect RectTransform::GetCanvasRect() const {
-    const SceneObject* parent = GetObject().GetParent();
-    if (!parent) return {{0.0f, 0.0f}, sizeDelta};
-    if (const Canvas* canvas = parent->GetComponent<Canvas>()) return Layout({{0.0f, 0.0f}, canvas->GetSize()});
-    if (const RectTransform* parentRect = parent->GetComponent<RectTransform>()) return Layout(parentRect->GetCanvasRect());
+    // Plain objects between two rectangles (grouping nodes) pass their parent's rectangle on.
+    for (const SceneObject* parent = GetObject().GetParent(); parent; parent = parent->GetParent()) {
+        if (const Canvas* canvas = parent->GetComponent<Canvas>()) return Layout({{0.0f, 0.0f}, canvas->GetSize()});
+        if (const RectTransform* parentRect = parent->GetComponent<RectTransform>()) {
+            return Layout(parentRect->GetCanvasRect());
+        }
+    }
     return {{0.0f, 0.0f}, sizeDelta};
 }
 

@@ -33,7 +33,8 @@ public:
     };
     /// Lays the rectangle into a parent rectangle (both in canvas units).
     Rect Layout(const Rect& parent) const;
-    /// The rectangle in canvas units, walking up the RectTransforms of the parents to the canvas.
+    /// The rectangle in canvas units, walking up the RectTransforms of the parents to the canvas
+    /// (ancestors with neither pass their parent's rectangle on).
     Rect GetCanvasRect() const;
     /// Width and height the rectangle has once laid out into its parent.
     Vector2 GetRectSize() const { return GetCanvasRect().size; }

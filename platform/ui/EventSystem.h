@@ -1,0 +1,87 @@
+#pragma once
+
+#include "platform/engine/SceneSystem.h"
+#include "platform/engine/Vector2.h"
+#include "platform/ui/ObjectLifetime.h"
+#include "platform/ui/PointerEventData.h"
+#include "platform/ui/PointerSink.h"
+
+#include <vector>
+
+namespace Platform {
+
+class Canvas;
+class Component;
+class Image;
+class Scene;
+class SceneObject;
+
+/// Turns raw pointer input into down, up, click and drag on the interface. A press hits the
+/// topmost image under it that is active, enabled and a raycast target (images with the flag off
+/// let presses through to what lies below); each notification then goes to the nearest enabled
+/// handler on the image's object or its ancestors:
+/// - down: to the nearest IPointerDownHandler, at once;
+/// - up: to the nearest IPointerUpHandler above the image hit by the press, wherever it ends;
+/// - click: after the up, to the nearest IPointerClickHandler, only when the one above the image
+///   under the lifted pointer is the one that was above the image pressed;
+/// - drag: every move, to the nearest IDragHandler above the image pressed, with the move's delta.
+/// Each finger (pointer id) is a press of its own. Draw order decides "topmost": canvases in
+/// scene order, and within one, depth-first hierarchy order, a later sibling above an earlier
+/// one and children above their parent; an object's local scale (x, y) scales its rectangle and
+/// everything below it about its pivot, as the canvas renderer draws it.
+///
+/// Add it to the scene like the other systems: `scene.AddSystem<Platform::EventSystem>(scene)`.
+class EventSystem : public SceneSystem, public PointerSink {
+public:
+    explicit EventSystem(Scene& scene);
+
+    /// A finger or the mouse went down at `event.position` (screen pixels, bottom-left origin).
+    void OnPointerDown(const PointerEventData& event) override;
+    /// A pressed pointer moved by `event.delta` pixels; a pointer that is not pressed is ignored.
+    void OnPointerDrag(const PointerEventData& event) override;
+    /// A pressed pointer was lifted; a pointer that is not pressed is ignored.
+    void OnPointerUp(const PointerEventData& event) override;
+
+    /// The topmost hittable image under a screen point (pixels, bottom-left origin), or nullptr.
+    Image* Raycast(Vector2 screenPosition);
+    /// Whether a press of this pointer id is under way.
+    bool IsPointerPressed(int pointerId) const;
+
+private:
+    /// A handler component kept across frames: components live as long as their object.
+    struct Target {
+        ObjectLifetime::Handle object;
+        Component* component = nullptr;
+        /// The component while its object exists, else nullptr.
+        Component* Get() const { return object.Get() ? component : nullptr; }
+    };
+
+    /// One finger's press: where it began and who gets its up, click and drag.
+    struct Press {
+        int pointerId = 0;
+        Vector2 pressPosition;
+        Target up;
+        Target click;
+        Target drag;
+    };
+
+    /// Canvas units to canvas units, p' = scale × p + offset per axis: the local scales above an object.
+    struct Affine {
+        Vector2 scale{1.0f, 1.0f};
+        Vector2 offset;
+        Vector2 Apply(Vector2 p) const { return {scale.x * p.x + offset.x, scale.y * p.y + offset.y}; }
+    };
+
+    Press* FindPress(int pointerId);
+    void EndPress(int pointerId);
+    /// Sends the up of an ended press and, when allowed and earned, its click.
+    void Release(const Press& press, const PointerEventData& event, bool mayClick);
+    /// Sets `hit` to the topmost hittable image below `object` containing `point` (canvas units).
+    void Walk(const SceneObject& object, const Affine& parent, Vector2 point, Image*& hit) const;
+
+    Scene& scene;
+    std::vector<Press> presses;
+    std::vector<Canvas*> canvases;
+};
+
+}  // namespace Platform
