@@ -1,0 +1,166 @@
+#include "platform/render/CanvasGeometryBuilder.h"
+
+#include "platform/engine/Mathf.h"
+#include "platform/engine/Scene.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/ui/Text.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace Platform {
+
+namespace {
+
+// Corner radius of a rounded rectangle as a share of its shorter side: buttons and panels read as
+// rounded without turning into pills.
+constexpr float kCornerShare = 0.25f;
+constexpr int kCornerSegments = 8;
+
+// Rim points of an ellipse: one per few pixels of its larger radius, within these bounds.
+int EllipseSegments(float radius) { return std::clamp(static_cast<int>(radius / 2.0f), 16, 96); }
+
+}  // namespace
+
+void CanvasGeometryBuilder::DrawList::Clear() {
+    vertices.clear();
+    texts.clear();
+    commands.clear();
+}
+
+void CanvasGeometryBuilder::Build(const Scene& scene, Vector2 screenSize, DrawList& out) {
+    out.Clear();
+    images = 0;
+    texts = 0;
+    screenHeight = screenSize.y;
+    canvases.clear();
+    scene.FindComponents<Canvas>(canvases);
+    for (const Canvas* canvas : canvases) {
+        if (!canvas->IsActiveAndEnabled()) continue;
+        const Vector2 size = canvas->GetSize();
+        if (!(size.x > 0.0f && size.y > 0.0f)) continue;
+        unitsToPixels = {screenSize.x / size.x, screenSize.y / size.y};
+        Walk(canvas->GetObject(), Affine{}, out);
+    }
+}
+
+void CanvasGeometryBuilder::Walk(const SceneObject& object, const Affine& parent, DrawList& out) {
+    for (const auto& childPtr : object.GetChildren()) {
+        const SceneObject& child = *childPtr;
+        if (!child.IsActiveInHierarchy()) continue;
+        const RectTransform* rect = child.GetComponent<RectTransform>();
+        if (!rect) {
+            Walk(child, parent, out);
+            continue;
+        }
+        const RectTransform::Rect r = rect->GetCanvasRect();
+        const Vector2 pivot{r.min.x + r.size.x * rect->pivot.x, r.min.y + r.size.y * rect->pivot.y};
+        const Vector3 s = child.GetTransform().GetLocalScale();
+        Affine affine;
+        affine.scale = {parent.scale.x * s.x, parent.scale.y * s.y};
+        affine.offset = {parent.scale.x * (1.0f - s.x) * pivot.x + parent.offset.x,
+                         parent.scale.y * (1.0f - s.y) * pivot.y + parent.offset.y};
+
+        const Vector2 p0 = affine.Apply(r.min);
+        const Vector2 p1 = affine.Apply(r.Max());
+        const float left = std::min(p0.x, p1.x) * unitsToPixels.x;
+        const float right = std::max(p0.x, p1.x) * unitsToPixels.x;
+        const float top = screenHeight - std::max(p0.y, p1.y) * unitsToPixels.y;
+        const float bottom = screenHeight - std::min(p0.y, p1.y) * unitsToPixels.y;
+        if (const Image* image = child.GetComponent<Image>(); image && image->IsEnabled() && right > left && bottom > top) {
+            AddImage(*image, left, top, right, bottom, out);
+        }
+        // A label overflows its rect like any text, so even a zero-size rect shows it around that point.
+        if (const Text* text = child.GetComponent<Text>(); text && text->IsEnabled()) {
+            AddText(*text, left, top, right, bottom, affine, out);
+        }
+        Walk(child, affine, out);
+    }
+}
+
+void CanvasGeometryBuilder::AddTriangle(DrawList& out, ScreenVertex a, ScreenVertex b, ScreenVertex c) {
+    if (out.commands.empty() || out.commands.back().kind != Command::Kind::Triangles) {
+        out.commands.push_back({Command::Kind::Triangles, static_cast<int>(out.vertices.size()), 0});
+    }
+    out.vertices.push_back(a);
+    out.vertices.push_back(b);
+    out.vertices.push_back(c);
+    out.commands.back().count += 3;
+}
+
+void CanvasGeometryBuilder::AddImage(const Image& image, float left, float top, float right, float bottom, DrawList& out) {
+    const Color color = image.GetColor();
+    if (!(color.a > 0.0f)) return;
+    ++images;
+    const float width = right - left;
+    const float height = bottom - top;
+    const float cx = (left + right) * 0.5f;
+    const float cy = (top + bottom) * 0.5f;
+    const ScreenVertex centre = ScreenVertex::At(cx, cy, color);
+    auto at = [&](float x, float y) { return ScreenVertex::At(x, y, color); };
+
+    switch (image.GetShape()) {
+        case Image::Shape::Rectangle:
+            AddTriangle(out, at(left, top), at(right, top), at(right, bottom));
+            AddTriangle(out, at(left, top), at(right, bottom), at(left, bottom));
+            return;
+        case Image::Shape::Circle: {
+            const int n = EllipseSegments(std::max(width, height) * 0.5f);
+            for (int k = 0; k < n; ++k) {
+                const float a0 = 2.0f * Mathf::Pi * static_cast<float>(k) / static_cast<float>(n);
+                const float a1 = 2.0f * Mathf::Pi * static_cast<float>(k + 1) / static_cast<float>(n);
+                AddTriangle(out, centre, at(cx + 0.5f * width * std::cos(a0), cy - 0.5f * height * std::sin(a0)),
+                            at(cx + 0.5f * width * std::cos(a1), cy - 0.5f * height * std::sin(a1)));
+            }
+            return;
+        }
+        case Image::Shape::RoundedRectangle: {
+            const float radius = std::min(width, height) * kCornerShare;
+            // Corner centres, counter-clockwise on screen from the top-right one; the outline is
+            // convex, so a fan from the middle fills it.
+            const float ccx[4] = {right - radius, left + radius, left + radius, right - radius};
+            const float ccy[4] = {top + radius, top + radius, bottom - radius, bottom - radius};
+            ScreenVertex previous{};
+            bool havePrevious = false;
+            ScreenVertex firstRim{};
+            for (int corner = 0; corner < 4; ++corner) {
+                for (int k = 0; k <= kCornerSegments; ++k) {
+                    const float angle = Mathf::Pi * 0.5f * (static_cast<float>(corner) + static_cast<float>(k) / kCornerSegments);
+                    const ScreenVertex rim = at(ccx[corner] + radius * std::cos(angle), ccy[corner] - radius * std::sin(angle));
+                    if (havePrevious) {
+                        AddTriangle(out, centre, previous, rim);
+                    } else {
+                        firstRim = rim;
+                    }
+                    previous = rim;
+                    havePrevious = true;
+                }
+            }
+            AddTriangle(out, centre, previous, firstRim);
+            return;
+        }
+    }
+}
+
+void CanvasGeometryBuilder::AddText(const Text& text, float left, float top, float right, float bottom, const Affine& affine,
+                                    DrawList& out) {
+    if (text.GetText().empty() || !(text.GetColor().a > 0.0f)) return;
+    const float fontPixels = text.GetFontSize() * unitsToPixels.y;
+    if (!(fontPixels >= 1.0f)) return;
+    ++texts;
+    TextItem item;
+    item.text = &text;
+    item.x = left;
+    item.y = top;
+    item.width = right - left;
+    item.height = bottom - top;
+    item.fontPixels = fontPixels;
+    item.scaleX = std::fabs(affine.scale.x);
+    item.scaleY = std::fabs(affine.scale.y);
+    out.commands.push_back({Command::Kind::Text, static_cast<int>(out.texts.size()), 1});
+    out.texts.push_back(item);
+}
+
+}  // namespace Platform

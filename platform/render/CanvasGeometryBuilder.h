@@ -1,0 +1,82 @@
+#pragma once
+
+#include "platform/engine/Vector2.h"
+#include "platform/render/ScreenVertex.h"
+
+#include <vector>
+
+namespace Platform {
+
+class Canvas;
+class Image;
+class Scene;
+class SceneObject;
+class Text;
+
+/// Lays out the scene's canvases for one frame into a draw list: every active image as screen
+/// triangles (a rectangle, a rounded rectangle or an ellipse in its rect, tinted by its colour and
+/// alpha) and every active text label as a text item for the backend to draw from its texture
+/// cache, in hierarchy order (a later sibling covers an earlier one, children cover parents).
+/// An object's local scale (x, y) scales its rect and everything below it about its pivot, so
+/// scale tweens show; rotation is not drawn. Storage is kept between frames.
+class CanvasGeometryBuilder {
+public:
+    /// A label to draw: where and how big, in screen pixels from the top-left corner.
+    struct TextItem {
+        const Text* text = nullptr;
+        /// The label's rect after layout and scale: left, top, width, height in pixels.
+        float x = 0.0f;
+        float y = 0.0f;
+        float width = 0.0f;
+        float height = 0.0f;
+        /// Font size in screen pixels before any scale: the text's size × the canvas scale.
+        float fontPixels = 0.0f;
+        /// Scale the rasterised text is stretched by (from the objects' local scales); usually 1.
+        float scaleX = 1.0f;
+        float scaleY = 1.0f;
+    };
+
+    /// One step of the draw list, run in order.
+    struct Command {
+        enum class Kind { Triangles, Text };
+        Kind kind = Kind::Triangles;
+        /// Triangles: the first vertex and the vertex count. Text: the index into `texts`, count 1.
+        int first = 0;
+        int count = 0;
+    };
+
+    struct DrawList {
+        std::vector<ScreenVertex> vertices;
+        std::vector<TextItem> texts;
+        std::vector<Command> commands;
+        void Clear();
+    };
+
+    /// Clears `out` and fills it with every active canvas of `scene`, canvas units mapped onto a
+    /// drawing surface of `screenSize` pixels.
+    void Build(const Scene& scene, Vector2 screenSize, DrawList& out);
+    /// Images and text labels put into the last draw list.
+    int GetLastImageCount() const { return images; }
+    int GetLastTextCount() const { return texts; }
+
+private:
+    /// Canvas units to canvas units: p' = scale × p + offset, per axis.
+    struct Affine {
+        Vector2 scale{1.0f, 1.0f};
+        Vector2 offset;
+        Vector2 Apply(Vector2 p) const { return {scale.x * p.x + offset.x, scale.y * p.y + offset.y}; }
+    };
+
+    void Walk(const SceneObject& object, const Affine& parent, DrawList& out);
+    void AddImage(const Image& image, float left, float top, float right, float bottom, DrawList& out);
+    void AddText(const Text& text, float left, float top, float right, float bottom, const Affine& affine, DrawList& out);
+    void AddTriangle(DrawList& out, ScreenVertex a, ScreenVertex b, ScreenVertex c);
+
+    std::vector<Canvas*> canvases;
+    Vector2 unitsToPixels{1.0f, 1.0f};
+    float screenHeight = 0.0f;
+    int images = 0;
+    int texts = 0;
+};
+
+}  // namespace Platform

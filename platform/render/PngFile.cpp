@@ -1,0 +1,49 @@
+#include "platform/render/PngFile.h"
+
+#include <png.h>
+
+#include <cstring>
+
+namespace Platform {
+
+bool PngFile::Write(const std::string& path, const PixelImage& image, std::string& error) {
+    if (image.GetWidth() <= 0 || image.GetHeight() <= 0) {
+        error = "cannot write the PNG file '" + path + "': the picture is empty (" + std::to_string(image.GetWidth()) +
+                " x " + std::to_string(image.GetHeight()) + ").";
+        return false;
+    }
+    png_image png;
+    std::memset(&png, 0, sizeof png);
+    png.version = PNG_IMAGE_VERSION;
+    png.width = static_cast<png_uint_32>(image.GetWidth());
+    png.height = static_cast<png_uint_32>(image.GetHeight());
+    png.format = PNG_FORMAT_RGBA;
+    if (!png_image_write_to_file(&png, path.c_str(), 0, image.GetBytes().data(), 0, nullptr)) {
+        error = "cannot write the PNG file '" + path + "': " + png.message + ".";
+        png_image_free(&png);
+        return false;
+    }
+    return true;
+}
+
+bool PngFile::Read(const std::string& path, PixelImage& image, std::string& error) {
+    png_image png;
+    std::memset(&png, 0, sizeof png);
+    png.version = PNG_IMAGE_VERSION;
+    if (!png_image_begin_read_from_file(&png, path.c_str())) {
+        error = "cannot read the PNG file '" + path + "': " + png.message + ".";
+        png_image_free(&png);
+        return false;
+    }
+    png.format = PNG_FORMAT_RGBA;
+    PixelImage result(static_cast<int>(png.width), static_cast<int>(png.height));
+    if (!png_image_finish_read(&png, nullptr, result.GetBytes().data(), 0, nullptr)) {
+        error = "cannot read the PNG file '" + path + "': " + png.message + ".";
+        png_image_free(&png);
+        return false;
+    }
+    image = std::move(result);
+    return true;
+}
+
+}  // namespace Platform

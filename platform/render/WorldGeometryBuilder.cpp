@@ -1,0 +1,340 @@
+#include "platform/render/WorldGeometryBuilder.h"
+
+#include "platform/engine/Log.h"
+#include "platform/engine/Mathf.h"
+#include "platform/engine/Scene.h"
+#include "platform/render/Camera.h"
+#include "platform/render/Material.h"
+#include "platform/render/Matrix4x4.h"
+#include "platform/render/Mesh.h"
+#include "platform/render/ParticleSystem.h"
+#include "platform/render/RenderSettings.h"
+#include "platform/render/Renderer.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <string>
+
+namespace Platform {
+
+namespace {
+
+// A particle is drawn as a disc of this many rim points: round enough at a few pixels across.
+constexpr int kParticleRim = 6;
+
+// A polygon clipped by a few planes never has more corners than this.
+constexpr int kMaxPolygon = 8;
+constexpr int kMaxGradientBands = 256;
+// Corners within this many 8-bit steps of each other on every channel are drawn in one colour:
+// software rasterisers fill flat triangles several times faster, and the eye cannot tell.
+constexpr int kEvenLevels = 2;
+
+void EvenOut(ScreenVertex (&v)[3]) {
+    const auto spread = [&](std::uint8_t ScreenVertex::*channel) {
+        const int a = v[0].*channel;
+        const int b = v[1].*channel;
+        const int c = v[2].*channel;
+        return std::max({a, b, c}) - std::min({a, b, c});
+    };
+    if (spread(&ScreenVertex::r) > kEvenLevels || spread(&ScreenVertex::g) > kEvenLevels ||
+        spread(&ScreenVertex::b) > kEvenLevels || spread(&ScreenVertex::a) > kEvenLevels) {
+        return;
+    }
+    const auto mean = [&](std::uint8_t ScreenVertex::*channel) {
+        return static_cast<std::uint8_t>((v[0].*channel + v[1].*channel + v[2].*channel + 1) / 3);
+    };
+    const std::uint8_t r = mean(&ScreenVertex::r);
+    const std::uint8_t g = mean(&ScreenVertex::g);
+    const std::uint8_t b = mean(&ScreenVertex::b);
+    const std::uint8_t a = mean(&ScreenVertex::a);
+    for (ScreenVertex& corner : v) {
+        corner.r = r;
+        corner.g = g;
+        corner.b = b;
+        corner.a = a;
+    }
+}
+
+Color Multiply(Color a, Color b) { return {a.r * b.r, a.g * b.g, a.b * b.b, a.a * b.a}; }
+
+Color Scaled(Color c, float f) { return {c.r * f, c.g * f, c.b * f, c.a}; }
+
+float Determinant3x3(const Matrix4x4& m) {
+    return m.Get(0, 0) * (m.Get(1, 1) * m.Get(2, 2) - m.Get(1, 2) * m.Get(2, 1)) -
+           m.Get(0, 1) * (m.Get(1, 0) * m.Get(2, 2) - m.Get(1, 2) * m.Get(2, 0)) +
+           m.Get(0, 2) * (m.Get(1, 0) * m.Get(2, 1) - m.Get(1, 1) * m.Get(2, 0));
+}
+
+}  // namespace
+
+struct WorldGeometryBuilder::View {
+    Matrix4x4 worldToView;
+    float tanHalfHeight;
+    float aspect;
+    float nearPlane;
+    float farPlane;
+    float width;
+    float height;
+    /// Unit vector towards the light, in view space.
+    Vector3 toLight;
+
+    ScreenVertex Project(const Corner& c) const {
+        const float x = (0.5f + 0.5f * c.position.x / (c.position.z * tanHalfHeight * aspect)) * width;
+        const float y = (0.5f - 0.5f * c.position.y / (c.position.z * tanHalfHeight)) * height;
+        return ScreenVertex::At(x, y, c.color);
+    }
+
+    /// True when the eight corners of `box` (object space, through `objectToView`) all lie on the
+    /// outer side of one of the six frustum planes.
+    bool Outside(const Bounds& box, const Matrix4x4& objectToView) const {
+        const float kx = tanHalfHeight * aspect;
+        const float ky = tanHalfHeight;
+        unsigned insideAny = 0;
+        const Vector3 lo = box.GetMin();
+        const Vector3 hi = box.GetMax();
+        for (int i = 0; i < 8; ++i) {
+            const Vector3 p = objectToView.MultiplyPoint3x4({(i & 1) ? hi.x : lo.x, (i & 2) ? hi.y : lo.y, (i & 4) ? hi.z : lo.z});
+            if (p.z >= nearPlane) insideAny |= 1u;
+            if (p.z <= farPlane) insideAny |= 2u;
+            if (p.x <= p.z * kx) insideAny |= 4u;
+            if (p.x >= -p.z * kx) insideAny |= 8u;
+            if (p.y <= p.z * ky) insideAny |= 16u;
+            if (p.y >= -p.z * ky) insideAny |= 32u;
+        }
+        return insideAny != 63u;
+    }
+};
+
+WorldGeometryBuilder::WorldGeometryBuilder()
+    : colorId(Material::ColorID()),
+      topColorId(Material::PropertyToID("_ColorTop")),
+      bottomColorId(Material::PropertyToID("_ColorBot")) {}
+
+void WorldGeometryBuilder::SetLighting(const Lighting& value) {
+    if (!(value.direction.LengthSquared() > 0.0f) || !std::isfinite(value.direction.LengthSquared())) {
+        Log::Error("WorldGeometryBuilder::SetLighting needs a light direction of non-zero length; the light is kept.");
+        return;
+    }
+    if (!(value.strength >= 0.0f && value.strength <= 1.0f)) {
+        Log::Error("WorldGeometryBuilder::SetLighting needs a strength from 0 to 1, got " + std::to_string(value.strength) +
+                   "; the light is kept.");
+        return;
+    }
+    lighting = value;
+}
+
+float WorldGeometryBuilder::LightFactor(Vector3 normal) const {
+    const float facing = std::max(0.0f, Vector3::Dot(normal, -lighting.direction.Normalized()));
+    return 1.0f - lighting.strength * (1.0f - facing);
+}
+
+Color WorldGeometryBuilder::Shade(Color color, float depth) const {
+    return settings ? settings->Shade(color, depth) : color;
+}
+
+void WorldGeometryBuilder::Build(const Scene& scene, const Camera& camera, Vector2 screenSize, std::vector<ScreenVertex>& out) {
+    out.clear();
+    stats = {};
+    settings = scene.FindSystem<RenderSettings>();
+
+    View view{camera.GetViewMatrix(),
+              std::tan(camera.GetFieldOfView() * Mathf::Deg2Rad * 0.5f),
+              camera.GetAspect(),
+              camera.GetNearClipPlane(),
+              camera.GetFarClipPlane(),
+              screenSize.x,
+              screenSize.y,
+              {}};
+    view.toLight = view.worldToView.MultiplyVector(-lighting.direction).Normalized();
+
+    found.clear();
+    scene.FindComponents<Renderer>(found);
+    items.clear();
+    for (int i = 0; i < static_cast<int>(found.size()); ++i) {
+        const Renderer* r = found[static_cast<std::size_t>(i)];
+        if (r->IsDrawn()) items.push_back({r, r->GetSortingOrder(), r->GetViewDepth(camera), i});
+    }
+    std::sort(items.begin(), items.end(), [](const DrawItem& a, const DrawItem& b) {
+        if (Renderer::DrawsBefore(a.order, a.depth, b.order, b.depth)) return true;
+        if (Renderer::DrawsBefore(b.order, b.depth, a.order, a.depth)) return false;
+        return a.index < b.index;
+    });
+
+    for (const DrawItem& item : items) {
+        pending.clear();
+        DrawRenderer(*item.renderer, view);
+        if (pending.empty()) continue;
+        ++stats.renderers;
+        // std::sort, not stable_sort, which would allocate its buffer every frame; the sequence
+        // number keeps equal depths in mesh order.
+        std::sort(pending.begin(), pending.end(), [](const PendingTriangle& a, const PendingTriangle& b) {
+            return a.depth != b.depth ? a.depth > b.depth : a.sequence < b.sequence;
+        });
+        for (const PendingTriangle& t : pending) out.insert(out.end(), std::begin(t.corners), std::end(t.corners));
+        stats.triangles += static_cast<int>(pending.size());
+    }
+    DrawParticles(scene, view, out);
+}
+
+template <typename Side>
+int WorldGeometryBuilder::ClipPolygon(const Corner* in, int count, Corner* out, Side side) {
+    int n = 0;
+    for (int i = 0; i < count; ++i) {
+        const Corner& p = in[i];
+        const Corner& q = in[(i + 1) % count];
+        const float sp = side(p);
+        const float sq = side(q);
+        if (sp >= 0.0f) out[n++] = p;
+        if ((sp >= 0.0f) != (sq >= 0.0f)) {
+            const float f = sp / (sp - sq);
+            out[n++] = {Vector3::Lerp(p.position, q.position, f), Color::Lerp(p.color, q.color, f), p.key + (q.key - p.key) * f};
+        }
+    }
+    return n;
+}
+
+void WorldGeometryBuilder::DrawRenderer(const Renderer& renderer, const View& view) {
+    const Mesh& mesh = *renderer.GetMesh();
+    const Matrix4x4 objectToView = view.worldToView * renderer.GetLocalToWorldMatrix();
+    const Bounds localBounds = renderer.GetLocalBounds();
+    if (view.Outside(localBounds, objectToView)) return;
+
+    const std::vector<Vector3>& local = renderer.GetLocalVertices();
+    viewVertices.resize(local.size());
+    for (std::size_t i = 0; i < local.size(); ++i) viewVertices[i] = objectToView.MultiplyPoint3x4(local[i]);
+    // A mirroring transform turns every triangle's winding around.
+    const float facingSign = Determinant3x3(objectToView) < 0.0f ? -1.0f : 1.0f;
+    const std::vector<Color>& vertexColors = mesh.GetColors();
+    const bool hasVertexColors = mesh.HasColors();
+    const float bottomY = localBounds.GetMin().y;
+    const float spanY = localBounds.GetSize().y;
+
+    for (int sub = 0; sub < mesh.GetSubMeshCount(); ++sub) {
+        const Material* material = renderer.GetDrawMaterial(sub);
+        if (!material) continue;
+        const bool gradient = material->HasProperty(topColorId) && material->HasProperty(bottomColorId);
+        const Color top = gradient ? material->GetColor(topColorId) : Color::White();
+        const Color bottom = gradient ? material->GetColor(bottomColorId) : Color::White();
+        const Color base = material->HasProperty(colorId) ? material->GetColor(colorId) : Color::White();
+        const std::vector<int>& indices = mesh.GetTriangles(sub);
+
+        for (std::size_t t = 0; t + 2 < indices.size(); t += 3) {
+            const int ids[3] = {indices[t], indices[t + 1], indices[t + 2]};
+            const Vector3& a = viewVertices[static_cast<std::size_t>(ids[0])];
+            const Vector3& b = viewVertices[static_cast<std::size_t>(ids[1])];
+            const Vector3& c = viewVertices[static_cast<std::size_t>(ids[2])];
+            const Vector3 normal = Vector3::Cross(b - a, c - a) * facingSign;
+            if (!gradient && Vector3::Dot(normal, a) >= 0.0f) continue;
+            if (a.z > view.farPlane && b.z > view.farPlane && c.z > view.farPlane) continue;
+
+            if (gradient) {
+                EmitGradient({{a, top, local[static_cast<std::size_t>(ids[0])].y},
+                              {b, top, local[static_cast<std::size_t>(ids[1])].y},
+                              {c, top, local[static_cast<std::size_t>(ids[2])].y}},
+                             bottom, top, bottomY, spanY, view);
+                continue;
+            }
+            Corner corners[3];
+            const float facing = std::max(0.0f, Vector3::Dot(normal.Normalized(), view.toLight));
+            const float light = 1.0f - lighting.strength * (1.0f - facing);
+            for (int k = 0; k < 3; ++k) {
+                const std::size_t v = static_cast<std::size_t>(ids[k]);
+                const Color color = hasVertexColors ? Multiply(base, vertexColors[v]) : base;
+                corners[k] = {viewVertices[v], Shade(Scaled(color, light), viewVertices[v].z), 0.0f};
+            }
+            EmitPolygon(corners, 3, view);
+        }
+    }
+}
+
+void WorldGeometryBuilder::EmitGradient(const Corner (&triangle)[3], Color bottom, Color top, float bottomY, float spanY,
+                                        const View& view) {
+    if (!(spanY > 0.0f)) {
+        Corner flat[3] = {triangle[0], triangle[1], triangle[2]};
+        for (Corner& c : flat) c.color = bottom;
+        EmitPolygon(flat, 3, view);
+        return;
+    }
+    // One band per 8-bit colour step: flat bands fill fast on a software rasteriser and look the
+    // same as an interpolated gradient once rounded to 8 bits.
+    float levels = 0.0f;
+    for (float d : {top.r - bottom.r, top.g - bottom.g, top.b - bottom.b, top.a - bottom.a}) levels = std::max(levels, std::fabs(d) * 255.0f);
+    const int bands = std::clamp(static_cast<int>(std::ceil(levels)), 1, kMaxGradientBands);
+    const float bandHeight = spanY / static_cast<float>(bands);
+    const float lo = std::min({triangle[0].key, triangle[1].key, triangle[2].key});
+    const float hi = std::max({triangle[0].key, triangle[1].key, triangle[2].key});
+    const int first = std::clamp(static_cast<int>(std::floor((lo - bottomY) / bandHeight)), 0, bands - 1);
+    const int last = std::clamp(static_cast<int>(std::floor((hi - bottomY) / bandHeight)), 0, bands - 1);
+
+    Corner above[kMaxPolygon];
+    Corner band[kMaxPolygon];
+    for (int k = first; k <= last; ++k) {
+        const float y0 = bottomY + bandHeight * static_cast<float>(k);
+        const float y1 = y0 + bandHeight;
+        // The outermost bands reach past the box so no sliver at the very edge is lost to rounding.
+        const float from = k == 0 ? -std::numeric_limits<float>::infinity() : y0;
+        const float to = k == bands - 1 ? std::numeric_limits<float>::infinity() : y1;
+        int n = ClipPolygon(triangle, 3, above, [from](const Corner& c) { return c.key - from; });
+        n = ClipPolygon(above, n, band, [to](const Corner& c) { return to - c.key; });
+        if (n < 3) continue;
+        const Color color = Color::Lerp(bottom, top, (static_cast<float>(k) + 0.5f) / static_cast<float>(bands));
+        for (int i = 0; i < n; ++i) band[i].color = color;
+        EmitPolygon(band, n, view);
+    }
+}
+
+void WorldGeometryBuilder::EmitPolygon(const Corner* polygon, int count, const View& view) {
+    Corner clipped[kMaxPolygon];
+    const float nearPlane = view.nearPlane;
+    const int n = ClipPolygon(polygon, count, clipped, [nearPlane](const Corner& c) { return c.position.z - nearPlane; });
+    if (n < 3) return;
+    float depth = 0.0f;
+    for (int i = 0; i < n; ++i) depth += clipped[i].position.z;
+    depth /= static_cast<float>(n);
+    const ScreenVertex first = view.Project(clipped[0]);
+    for (int i = 1; i + 1 < n; ++i) {
+        PendingTriangle t{depth, static_cast<int>(pending.size()), {first, view.Project(clipped[i]), view.Project(clipped[i + 1])}};
+        EvenOut(t.corners);
+        pending.push_back(t);
+    }
+}
+
+void WorldGeometryBuilder::DrawParticles(const Scene& scene, const View& view, std::vector<ScreenVertex>& out) {
+    systems.clear();
+    scene.FindComponents<ParticleSystem>(systems);
+    sprites.clear();
+    for (const ParticleSystem* system : systems) {
+        if (!system->IsActiveAndEnabled()) continue;
+        for (const ParticleSystem::Particle& p : system->GetParticles()) {
+            const Vector3 v = view.worldToView.MultiplyPoint3x4(p.position);
+            if (v.z < view.nearPlane || v.z > view.farPlane || !(p.size > 0.0f)) continue;
+            sprites.push_back({v.z, static_cast<int>(sprites.size()), v, p.size, p.color});
+        }
+    }
+    std::sort(sprites.begin(), sprites.end(), [](const Sprite& a, const Sprite& b) {
+        return a.depth != b.depth ? a.depth > b.depth : a.sequence < b.sequence;
+    });
+
+    for (const Sprite& s : sprites) {
+        const Corner centre{s.position, Shade(s.color, s.depth), 0.0f};
+        const ScreenVertex middle = view.Project(centre);
+        const float radius = 0.25f * s.size / (s.depth * view.tanHalfHeight) * view.height;
+        for (int k = 0; k < kParticleRim; ++k) {
+            const float a0 = 2.0f * Mathf::Pi * static_cast<float>(k) / kParticleRim;
+            const float a1 = 2.0f * Mathf::Pi * static_cast<float>(k + 1) / kParticleRim;
+            ScreenVertex p0 = middle;
+            ScreenVertex p1 = middle;
+            p0.x += radius * std::cos(a0);
+            p0.y -= radius * std::sin(a0);
+            p1.x += radius * std::cos(a1);
+            p1.y -= radius * std::sin(a1);
+            out.push_back(middle);
+            out.push_back(p0);
+            out.push_back(p1);
+        }
+    }
+    stats.particles = static_cast<int>(sprites.size());
+}
+
+}  // namespace Platform

@@ -1,0 +1,113 @@
+#pragma once
+
+#include "platform/engine/Color.h"
+#include "platform/engine/Vector2.h"
+#include "platform/engine/Vector3.h"
+#include "platform/render/ScreenVertex.h"
+
+#include <vector>
+
+namespace Platform {
+
+class Camera;
+class ParticleSystem;
+class Renderer;
+class RenderSettings;
+class Scene;
+
+/// Turns the scene's meshes and particles into screen triangles for one frame, on the CPU: every
+/// drawn renderer in draw order (sorting order, then back to front, see Renderer::DrawsBefore),
+/// the triangles inside one renderer back to front, back faces dropped, clipped at the near plane,
+/// then every live particle as a small disc, back to front. Colours: the material's "_Color" ×
+/// the vertex colour × a directional light, then the scene's RenderSettings (ambient tint and
+/// linear fog by view depth). A material with "_ColorTop" and "_ColorBot" is a sky gradient:
+/// bottom to top of the mesh's own box, two-sided, neither lit nor fogged. All working storage is
+/// kept between frames, so a steady scene builds without allocating.
+class WorldGeometryBuilder {
+public:
+    /// The one directional light that lets extruded blocks read as solid: their top strip and
+    /// their front face get different brightness.
+    struct Lighting {
+        /// Direction the light travels, world space (normalised when used): down, away from a
+        /// side-view camera and a little to the right, so tops are brighter than fronts.
+        Vector3 direction{0.35f, -1.0f, 0.6f};
+        /// How dark a surface turned fully away from the light gets: 0 flat colours, 1 black.
+        /// Usually 0.3 (top strip about 0.95, front face about 0.85 of the colour).
+        float strength = 0.3f;
+    };
+
+    /// What the last Build drew.
+    struct Stats {
+        int renderers = 0;
+        int triangles = 0;
+        int particles = 0;
+    };
+
+    WorldGeometryBuilder();
+
+    /// Replaces the light; a direction of zero length or a strength outside 0..1 is refused with an
+    /// error line and the light is kept.
+    void SetLighting(const Lighting& value);
+    const Lighting& GetLighting() const { return lighting; }
+    /// Brightness factor for a surface with unit world normal `normal`: 1 facing the light,
+    /// 1 − strength facing away.
+    float LightFactor(Vector3 normal) const;
+
+    /// Clears `out` and fills it with the frame's triangles (three vertices each) for a drawing
+    /// surface of `screenSize` pixels, in the order they must be drawn.
+    void Build(const Scene& scene, const Camera& camera, Vector2 screenSize, std::vector<ScreenVertex>& out);
+    const Stats& GetLastStats() const { return stats; }
+
+private:
+    struct View;
+    struct DrawItem {
+        const Renderer* renderer;
+        int order;
+        float depth;
+        int index;
+    };
+    struct Corner {
+        /// View space, metres.
+        Vector3 position;
+        Color color;
+        /// What a gradient is cut along: the corner's y in the mesh's own space.
+        float key;
+    };
+    struct PendingTriangle {
+        float depth;
+        int sequence;
+        ScreenVertex corners[3];
+    };
+    struct Sprite {
+        float depth;
+        int sequence;
+        Vector3 position;
+        float size;
+        Color color;
+    };
+
+    void DrawRenderer(const Renderer& renderer, const View& view);
+    void EmitGradient(const Corner (&triangle)[3], Color bottom, Color top, float bottomY, float spanY, const View& view);
+    /// Clips a convex polygon at the near plane and queues it as triangles.
+    void EmitPolygon(const Corner* polygon, int count, const View& view);
+    /// Keeps the part of a convex polygon where `side` is not negative; returns the corner count.
+    template <typename Side>
+    static int ClipPolygon(const Corner* in, int count, Corner* out, Side side);
+    void DrawParticles(const Scene& scene, const View& view, std::vector<ScreenVertex>& out);
+    Color Shade(Color color, float depth) const;
+
+    Lighting lighting;
+    int colorId;
+    int topColorId;
+    int bottomColorId;
+    const RenderSettings* settings = nullptr;
+    Stats stats;
+    std::vector<Renderer*> found;
+    std::vector<DrawItem> items;
+    std::vector<Vector3> viewVertices;
+    std::vector<PendingTriangle> pending;
+    std::vector<ParticleSystem*> systems;
+    std::vector<Sprite> sprites;
+};
+
+}  // namespace Platform

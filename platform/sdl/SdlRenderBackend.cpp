@@ -1,0 +1,243 @@
+#include "platform/sdl/SdlRenderBackend.h"
+
+#include "platform/engine/Log.h"
+#include "platform/engine/Scene.h"
+#include "platform/render/PngFile.h"
+#include "platform/render/RenderSettings.h"
+#include "platform/sdl/SdlFontCache.h"
+#include "platform/sdl/SdlGlyphCache.h"
+#include "platform/sdl/SdlTextCache.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <cmath>
+#include <utility>
+
+namespace Platform {
+
+namespace {
+
+constexpr int kMaxOffscreenSide = 16384;
+
+Uint8 Channel(float c) { return static_cast<Uint8>(std::clamp(c, 0.0f, 1.0f) * 255.0f + 0.5f); }
+
+}  // namespace
+
+std::unique_ptr<SdlRenderBackend> SdlRenderBackend::CreateOffscreen(int width, int height, const Settings& settings,
+                                                                    std::string& error) {
+    if (width < 1 || height < 1 || width > kMaxOffscreenSide || height > kMaxOffscreenSide) {
+        error = "cannot make an offscreen frame of " + std::to_string(width) + " x " + std::to_string(height) +
+                " pixels: each side must be 1 to " + std::to_string(kMaxOffscreenSide) + ".";
+        return nullptr;
+    }
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888);
+    if (!surface) {
+        error = std::string("cannot make an offscreen frame: ") + SDL_GetError();
+        return nullptr;
+    }
+    SDL_Renderer* renderer = SDL_CreateSoftwareRenderer(surface);
+    if (!renderer) {
+        error = std::string("cannot start SDL's software renderer for the offscreen frame: ") + SDL_GetError();
+        SDL_FreeSurface(surface);
+        return nullptr;
+    }
+    return Make(renderer, surface, settings, error);
+}
+
+std::unique_ptr<SdlRenderBackend> SdlRenderBackend::CreateForRenderer(SDL_Renderer* renderer, const Settings& settings,
+                                                                      std::string& error) {
+    if (!renderer) {
+        error = "cannot make the SDL render backend: no SDL renderer was given.";
+        return nullptr;
+    }
+    return Make(renderer, nullptr, settings, error);
+}
+
+std::unique_ptr<SdlRenderBackend> SdlRenderBackend::Make(SDL_Renderer* renderer, SDL_Surface* ownedSurface,
+                                                         const Settings& settings, std::string& error) {
+    std::unique_ptr<SdlFontCache> fonts = SdlFontCache::Create(settings.fonts, error);
+    if (!fonts) {
+        if (ownedSurface) {
+            SDL_DestroyRenderer(renderer);
+            SDL_FreeSurface(ownedSurface);
+        }
+        return nullptr;
+    }
+    return std::unique_ptr<SdlRenderBackend>(new SdlRenderBackend(renderer, ownedSurface, std::move(fonts), settings));
+}
+
+SdlRenderBackend::SdlRenderBackend(SDL_Renderer* r, SDL_Surface* s, std::unique_ptr<SdlFontCache> f, const Settings& settings)
+    : renderer(r),
+      surface(s),
+      fonts(std::move(f)),
+      textCache(std::make_unique<SdlTextCache>(r, *fonts)),
+      glyphCache(std::make_unique<SdlGlyphCache>(r, *fonts)),
+      overlayVisible(settings.overlayVisible) {
+    world.SetLighting(settings.lighting);
+}
+
+SdlRenderBackend::~SdlRenderBackend() {
+    // Textures belong to the renderer: release them before an owned renderer goes.
+    textCache.reset();
+    glyphCache.reset();
+    if (surface) {
+        SDL_DestroyRenderer(renderer);
+        SDL_FreeSurface(surface);
+    }
+}
+
+Vector2 SdlRenderBackend::GetScreenSize() const {
+    int w = 0;
+    int h = 0;
+    SDL_GetRendererOutputSize(renderer, &w, &h);
+    return {static_cast<float>(w), static_cast<float>(h)};
+}
+
+void SdlRenderBackend::DrawFrame(Scene& scene, const Camera* camera) {
+    const Vector2 size = GetScreenSize();
+    stats = {};
+    const RenderSettings* settings = scene.FindSystem<RenderSettings>();
+    const Color background = settings ? settings->GetBackgroundColor() : Color::Black();
+    SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_NONE);
+    SDL_SetRenderDrawColor(renderer, Channel(background.r), Channel(background.g), Channel(background.b), 255);
+    SDL_RenderClear(renderer);
+
+    if (camera) {
+        world.Build(scene, *camera, size, worldVertices);
+        DrawTriangles(worldVertices, 0, static_cast<int>(worldVertices.size()));
+        const WorldGeometryBuilder::Stats& w = world.GetLastStats();
+        stats.renderers = w.renderers;
+        stats.worldTriangles = w.triangles;
+        stats.particles = w.particles;
+    }
+
+    canvas.Build(scene, size, canvasList);
+    for (const CanvasGeometryBuilder::Command& command : canvasList.commands) {
+        if (command.kind == CanvasGeometryBuilder::Command::Kind::Triangles) {
+            DrawTriangles(canvasList.vertices, command.first, command.count);
+        } else {
+            DrawText(canvasList.texts[static_cast<std::size_t>(command.first)]);
+        }
+    }
+    stats.images = canvas.GetLastImageCount();
+    stats.texts = canvas.GetLastTextCount();
+
+    if (overlayVisible) scene.RunImmediateGui(*this);
+    textCache->EndFrame();
+}
+
+void SdlRenderBackend::DrawTriangles(const std::vector<ScreenVertex>& vertices, int first, int count) {
+    if (count < 3) return;
+    sdlVertices.resize(static_cast<std::size_t>(count));
+    for (int i = 0; i < count; ++i) {
+        const ScreenVertex& v = vertices[static_cast<std::size_t>(first + i)];
+        sdlVertices[static_cast<std::size_t>(i)] = SDL_Vertex{{v.x, v.y}, {v.r, v.g, v.b, v.a}, {0.0f, 0.0f}};
+    }
+    // Opaque runs are drawn without blending: the software rasteriser fills them several times faster.
+    const auto opaque = [&](int triangle) {
+        const SDL_Vertex* t = &sdlVertices[static_cast<std::size_t>(triangle) * 3];
+        return t[0].color.a == 255 && t[1].color.a == 255 && t[2].color.a == 255;
+    };
+    const int triangles = count / 3;
+    for (int start = 0; start < triangles;) {
+        const bool runOpaque = opaque(start);
+        int end = start + 1;
+        while (end < triangles && opaque(end) == runOpaque) ++end;
+        SDL_SetRenderDrawBlendMode(renderer, runOpaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+        if (SDL_RenderGeometry(renderer, nullptr, &sdlVertices[static_cast<std::size_t>(start) * 3], (end - start) * 3, nullptr, 0) != 0 &&
+            !reportedGeometryFailure) {
+            Log::Error(std::string("SDL_RenderGeometry failed; the frame is incomplete: ") + SDL_GetError());
+            reportedGeometryFailure = true;
+        }
+        start = end;
+    }
+}
+
+void SdlRenderBackend::DrawText(const CanvasGeometryBuilder::TextItem& item) {
+    const int pixelSize = std::clamp(static_cast<int>(std::lround(item.fontPixels)), 1, 1024);
+    const SdlTextCache::Raster* raster = textCache->Get(*item.text, pixelSize);
+    if (!raster) return;
+    const float w = static_cast<float>(raster->width) * item.scaleX;
+    const float h = static_cast<float>(raster->height) * item.scaleY;
+    float x = item.x;
+    float y = item.y;
+    switch (item.text->GetAlignment()) {
+        case TextAlignment::UpperCenter:
+        case TextAlignment::MiddleCenter:
+        case TextAlignment::LowerCenter:
+            x += (item.width - w) * 0.5f;
+            break;
+        case TextAlignment::UpperRight:
+        case TextAlignment::MiddleRight:
+        case TextAlignment::LowerRight:
+            x += item.width - w;
+            break;
+        default:
+            break;
+    }
+    switch (item.text->GetAlignment()) {
+        case TextAlignment::MiddleLeft:
+        case TextAlignment::MiddleCenter:
+        case TextAlignment::MiddleRight:
+            y += (item.height - h) * 0.5f;
+            break;
+        case TextAlignment::LowerLeft:
+        case TextAlignment::LowerCenter:
+        case TextAlignment::LowerRight:
+            y += item.height - h;
+            break;
+        default:
+            break;
+    }
+    const Color color = item.text->GetColor();
+    SDL_SetTextureColorMod(raster->texture, Channel(color.r), Channel(color.g), Channel(color.b));
+    SDL_SetTextureAlphaMod(raster->texture, Channel(color.a));
+    const SDL_FRect dst{x, y, w, h};
+    SDL_RenderCopyF(renderer, raster->texture, nullptr, &dst);
+}
+
+void SdlRenderBackend::Label(const Rect& box, std::string_view text, int fontSize, Color color, TextAlignment alignment) {
+    glyphCache->DrawLabel(box, text, fontSize, color, alignment);
+}
+
+void SdlRenderBackend::Present() { SDL_RenderPresent(renderer); }
+
+bool SdlRenderBackend::CaptureFrame(PixelImage& image, std::string& error) {
+    const Vector2 size = GetScreenSize();
+    PixelImage frame(static_cast<int>(size.x), static_cast<int>(size.y));
+    if (frame.GetWidth() == 0 || frame.GetHeight() == 0) {
+        error = "cannot read the frame: the drawing surface has no pixels.";
+        return false;
+    }
+    if (SDL_RenderReadPixels(renderer, nullptr, SDL_PIXELFORMAT_RGBA32, frame.GetBytes().data(), frame.GetWidth() * 4) != 0) {
+        error = std::string("cannot read the frame's pixels: ") + SDL_GetError();
+        return false;
+    }
+    // The screen is opaque whatever the surface kept in its alpha channel.
+    std::vector<std::uint8_t>& bytes = frame.GetBytes();
+    for (std::size_t i = 3; i < bytes.size(); i += 4) bytes[i] = 255;
+    image = std::move(frame);
+    return true;
+}
+
+bool SdlRenderBackend::SaveScreenshot(const std::string& path, std::string& error) {
+    PixelImage frame;
+    if (!CaptureFrame(frame, error)) {
+        error = "cannot save the screenshot '" + path + "': " + error;
+        return false;
+    }
+    return PngFile::Write(path, frame, error);
+}
+
+int SdlRenderBackend::GetTextRasterCount() const { return textCache->GetRasterCount(); }
+
+int SdlRenderBackend::GetGlyphRasterCount() const { return glyphCache->GetRasterCount(); }
+
+std::string SdlRenderBackend::GetRendererName() const {
+    SDL_RendererInfo info;
+    if (SDL_GetRendererInfo(renderer, &info) != 0 || !info.name) return "unknown";
+    return info.name;
+}
+
+}  // namespace Platform

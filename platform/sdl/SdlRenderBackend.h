@@ -1,0 +1,111 @@
+#pragma once
+
+#include "platform/render/CanvasGeometryBuilder.h"
+#include "platform/render/PixelImage.h"
+#include "platform/render/RenderBackend.h"
+#include "platform/render/ScreenVertex.h"
+#include "platform/render/WorldGeometryBuilder.h"
+#include "platform/sdl/SdlFontFiles.h"
+#include "platform/ui/ImmediateOverlay.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+struct SDL_Renderer;
+struct SDL_Surface;
+struct SDL_Vertex;
+
+namespace Platform {
+
+class SdlFontCache;
+class SdlGlyphCache;
+class SdlTextCache;
+
+/// The SDL backend: every frame it clears to the scene's background colour, draws the world's
+/// triangles (see WorldGeometryBuilder) with SDL_RenderGeometry, then each canvas (images as
+/// triangles, labels from cached textures), then, when shown, the immediate overlay. It draws into
+/// a window's renderer (SdlWindow makes it) or into an offscreen software surface that needs no
+/// display and no video driver. Vertex buffers are kept between frames; steady frames allocate nothing.
+class SdlRenderBackend : public RenderBackend, public ImmediateOverlay {
+public:
+    struct Settings {
+        /// The directional light for the world's surfaces.
+        WorldGeometryBuilder::Lighting lighting;
+        /// Fonts for labels and the overlay.
+        SdlFontFiles fonts;
+        /// Whether the immediate overlay (the frame-time display) is drawn; F3 in the window toggles it.
+        bool overlayVisible = false;
+    };
+
+    /// What the last DrawFrame drew.
+    struct FrameStats {
+        /// Renderers with at least one triangle on screen.
+        int renderers = 0;
+        int worldTriangles = 0;
+        int particles = 0;
+        int images = 0;
+        int texts = 0;
+    };
+
+    /// A backend drawing into an offscreen surface of `width` × `height` pixels (1 to 16384) with
+    /// SDL's software renderer. On failure returns nullptr and puts one line naming the cause into `error`.
+    static std::unique_ptr<SdlRenderBackend> CreateOffscreen(int width, int height, const Settings& settings,
+                                                             std::string& error);
+    /// A backend drawing through `renderer`, which the caller keeps alive longer than the backend.
+    static std::unique_ptr<SdlRenderBackend> CreateForRenderer(SDL_Renderer* renderer, const Settings& settings,
+                                                               std::string& error);
+    SdlRenderBackend(const SdlRenderBackend&) = delete;
+    SdlRenderBackend& operator=(const SdlRenderBackend&) = delete;
+    ~SdlRenderBackend() override;
+
+    void DrawFrame(Scene& scene, const Camera* camera) override;
+    void Present() override;
+    Vector2 GetScreenSize() const override;
+    bool SaveScreenshot(const std::string& path, std::string& error) override;
+    /// Copies the frame last drawn (before Present) into `image`, opaque, rows from the top. On
+    /// failure returns false and puts the cause into `error`.
+    bool CaptureFrame(PixelImage& image, std::string& error);
+
+    /// Draws one overlay label now, in pixels from the top-left corner; components call it from
+    /// their immediate-mode hook while DrawFrame runs the overlay pass.
+    void Label(const Rect& box, std::string_view text, int fontSize, Color color, TextAlignment alignment) override;
+
+    bool IsOverlayVisible() const { return overlayVisible; }
+    void SetOverlayVisible(bool value) { overlayVisible = value; }
+    WorldGeometryBuilder& GetWorldBuilder() { return world; }
+    const FrameStats& GetLastFrameStats() const { return stats; }
+    /// Canvas labels rasterised since creation: grows only when a drawn label's text, size, weight
+    /// or line alignment changed.
+    int GetTextRasterCount() const;
+    /// Overlay glyphs rasterised since creation: each glyph once per pixel size.
+    int GetGlyphRasterCount() const;
+    /// SDL's name of the renderer in use, e.g. "software" or "opengl".
+    std::string GetRendererName() const;
+
+private:
+    SdlRenderBackend(SDL_Renderer* renderer, SDL_Surface* ownedSurface, std::unique_ptr<SdlFontCache> fonts,
+                     const Settings& settings);
+    static std::unique_ptr<SdlRenderBackend> Make(SDL_Renderer* renderer, SDL_Surface* ownedSurface,
+                                                  const Settings& settings, std::string& error);
+
+    void DrawTriangles(const std::vector<ScreenVertex>& vertices, int first, int count);
+    void DrawText(const CanvasGeometryBuilder::TextItem& item);
+
+    SDL_Renderer* renderer;
+    /// Set for an offscreen backend, which then owns the renderer too.
+    SDL_Surface* surface;
+    std::unique_ptr<SdlFontCache> fonts;
+    std::unique_ptr<SdlTextCache> textCache;
+    std::unique_ptr<SdlGlyphCache> glyphCache;
+    WorldGeometryBuilder world;
+    CanvasGeometryBuilder canvas;
+    std::vector<ScreenVertex> worldVertices;
+    CanvasGeometryBuilder::DrawList canvasList;
+    std::vector<SDL_Vertex> sdlVertices;
+    FrameStats stats;
+    bool overlayVisible;
+    bool reportedGeometryFailure = false;
+};
+
+}  // namespace Platform

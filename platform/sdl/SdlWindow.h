@@ -1,0 +1,97 @@
+#pragma once
+
+#include "platform/engine/Vector2.h"
+#include "platform/sdl/SdlPointerTranslator.h"
+#include "platform/sdl/SdlRenderBackend.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+struct SDL_Renderer;
+struct SDL_Window;
+union SDL_Event;
+
+namespace Platform {
+
+class Camera;
+class Canvas;
+class PointerSink;
+class Scene;
+
+/// The game's window: portrait, resizable, with its renderer and render backend, and the event
+/// pump. Each PumpEvents turns SDL's events into what the game understands: mouse and finger
+/// presses into pointer down / drag / up for the pointer sink (see SdlPointerTranslator); focus
+/// gained or lost into Scene::NotifyFocus, minimise and restore (or the app going to the
+/// background and back) into Scene::NotifyPause; the close button or Escape into
+/// Application::RequestQuit; F3 into showing or hiding the frame-time overlay. It also keeps the
+/// scene's canvases and cameras sized to the drawing surface, after resizes too.
+class SdlWindow {
+public:
+    struct Def {
+        std::string title = "Velomire";
+        /// Window size in screen points; the drawing surface may have more pixels on high-DPI screens.
+        int width = 540;
+        int height = 960;
+        bool resizable = true;
+        /// Present waits for the display's refresh.
+        bool vsync = true;
+        /// Starts hidden: tests and offscreen captures.
+        bool hidden = false;
+        /// Draws with SDL's software renderer instead of the GPU one (which it falls back to anyway
+        /// when no GPU renderer starts).
+        bool softwareRenderer = false;
+        /// SDL video driver to use, e.g. "offscreen" or "dummy" for runs without a display, "x11"
+        /// under Xvfb; empty lets SDL choose (and SDL_VIDEODRIVER from the environment apply).
+        std::string videoDriver;
+        SdlRenderBackend::Settings render;
+    };
+
+    /// Opens the window. On failure returns nullptr and puts one line naming the cause into `error`
+    /// (no display, unknown video driver, no renderer, missing font file).
+    static std::unique_ptr<SdlWindow> Create(const Def& def, std::string& error);
+    SdlWindow(const SdlWindow&) = delete;
+    SdlWindow& operator=(const SdlWindow&) = delete;
+    ~SdlWindow();
+
+    /// The scene that hears focus and pause and whose canvases and cameras follow the window's
+    /// size (applied at once and on every PumpEvents); nullptr detaches.
+    void AttachScene(Scene* scene);
+    /// Receives pointer events; nullptr drops them. Usually the UI event system.
+    void SetPointerSink(PointerSink* sink);
+    /// Handles every pending event. Call once per frame, before the loop's frame.
+    void PumpEvents();
+
+    SdlRenderBackend& GetRenderBackend() { return *backend; }
+    /// Pixels of the drawing surface, e.g. 540 × 960.
+    Vector2 GetScreenSize() const { return backend->GetScreenSize(); }
+    /// Minimised or sent to the background: the game is paused.
+    bool IsPaused() const { return paused; }
+    bool IsFocused() const { return focused; }
+    /// SDL's name of the video driver in use, e.g. "x11" or "offscreen".
+    std::string GetVideoDriverName() const;
+    /// SDL's id of the window, which its window events carry.
+    std::uint32_t GetWindowId() const;
+
+private:
+    SdlWindow() = default;
+    void Handle(const SDL_Event& event);
+    void SyncScreenSize();
+    void SetPaused(bool value);
+    Vector2 WindowToPixels(float x, float y) const;
+
+    SDL_Window* window = nullptr;
+    SDL_Renderer* renderer = nullptr;
+    std::unique_ptr<SdlRenderBackend> backend;
+    SdlPointerTranslator pointers;
+    Scene* scene = nullptr;
+    bool paused = false;
+    bool focused = true;
+    bool videoStarted = false;
+    /// Kept between frames so the per-frame size check allocates nothing.
+    std::vector<Canvas*> canvases;
+    std::vector<Camera*> cameras;
+};
+
+}  // namespace Platform

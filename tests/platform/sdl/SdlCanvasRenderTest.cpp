@@ -1,0 +1,246 @@
+#include "platform/engine/Scene.h"
+#include "platform/render/RenderSettings.h"
+#include "platform/sdl/SdlRenderBackend.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/ImmediateOverlay.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/ui/Text.h"
+
+#include "SdlTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace Platform {
+namespace {
+
+using SdlTesting::Capture;
+using SdlTesting::Near;
+
+// A quarter of the 1080 × 1920 reference: one canvas unit is 0.25 pixels.
+constexpr int kWidth = 270;
+constexpr int kHeight = 480;
+constexpr Color kBackground{0.2f, 0.2f, 0.2f};
+
+/// Columns and rows (top-left origin) that hold pixels brighter than the background.
+struct Ink {
+    int left = 1 << 30;
+    int right = -1;
+    int top = 1 << 30;
+    int bottom = -1;
+    bool Any() const { return right >= 0; }
+    float CentreX() const { return (left + right) * 0.5f; }
+    float CentreY() const { return (top + bottom) * 0.5f; }
+};
+
+Ink FindInk(const PixelImage& image, int x0, int y0, int x1, int y1) {
+    Ink ink;
+    for (int y = y0; y < y1; ++y) {
+        for (int x = x0; x < x1; ++x) {
+            if (image.GetPixel(x, y).g > 0.6f) {
+                ink.left = std::min(ink.left, x);
+                ink.right = std::max(ink.right, x);
+                ink.top = std::min(ink.top, y);
+                ink.bottom = std::max(ink.bottom, y);
+            }
+        }
+    }
+    return ink;
+}
+
+class SdlCanvasRenderTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_NE(backend, nullptr);
+        scene.AddSystem<RenderSettings>().SetBackgroundColor(kBackground);
+        canvasObject.AddComponent<Canvas>();
+    }
+
+    /// A centred child of `parent` (the canvas by default), `size` canvas units.
+    SceneObject& AddRect(const std::string& name, Vector2 position, Vector2 size, SceneObject* parent = nullptr) {
+        SceneObject& object = scene.CreateObject(name, parent ? parent : &canvasObject);
+        RectTransform& rect = object.AddComponent<RectTransform>();
+        rect.SetAnchoredPosition(position);
+        rect.SetSizeDelta(size);
+        return object;
+    }
+
+    Image& AddImage(const std::string& name, Vector2 position, Vector2 size, Color color, SceneObject* parent = nullptr) {
+        Image& image = AddRect(name, position, size, parent).AddComponent<Image>();
+        image.SetColor(color);
+        return image;
+    }
+
+    PixelImage Draw() {
+        backend->DrawFrame(scene, nullptr);
+        return Capture(*backend);
+    }
+
+    std::unique_ptr<SdlRenderBackend> backend = SdlTesting::MakeOffscreen(kWidth, kHeight);
+    Scene scene;
+    SceneObject& canvasObject = scene.CreateObject("Canvas");
+};
+
+TEST_F(SdlCanvasRenderTest, ImageBlendsItsColourByAlphaAtItsLaidOutPlace) {
+    AddImage("Panel", {0.0f, 0.0f}, {400.0f, 400.0f}, {0.0f, 1.0f, 0.0f, 0.5f});
+    const PixelImage image = Draw();
+    const Color blended{kBackground.r * 0.5f, 0.5f + kBackground.g * 0.5f, kBackground.b * 0.5f};
+    // 400 units centred: pixels 85 to 185 across, 190 to 290 down.
+    EXPECT_TRUE(Near(image.GetPixel(135, 240), blended));
+    EXPECT_TRUE(Near(image.GetPixel(86, 191), blended));
+    EXPECT_TRUE(Near(image.GetPixel(83, 240), kBackground));
+    EXPECT_TRUE(Near(image.GetPixel(135, 293), kBackground));
+}
+
+TEST_F(SdlCanvasRenderTest, AnchorsPlaceAnImageInTheCanvasCorner) {
+    SceneObject& badge = AddRect("Badge", {0.0f, 0.0f}, {200.0f, 100.0f});
+    RectTransform& rect = *badge.GetComponent<RectTransform>();
+    rect.anchorMin = rect.anchorMax = rect.pivot = {1.0f, 1.0f};
+    badge.AddComponent<Image>().SetColor({0.0f, 1.0f, 0.0f});
+    const Ink ink = FindInk(Draw(), 0, 0, kWidth, kHeight);
+    EXPECT_EQ(ink.left, kWidth - 50);
+    EXPECT_EQ(ink.right, kWidth - 1);
+    EXPECT_EQ(ink.top, 0);
+    EXPECT_EQ(ink.bottom, 24);
+}
+
+struct ShapeCase {
+    Image::Shape shape;
+    bool cornerCovered;
+    bool edgeMiddleCovered;
+};
+
+class SdlImageShapeTest : public SdlCanvasRenderTest, public ::testing::WithParamInterface<ShapeCase> {};
+
+TEST_P(SdlImageShapeTest, ShapeDecidesWhichPartsOfTheRectAreFilled) {
+    Image& image = AddImage("Button", {0.0f, 0.0f}, {400.0f, 400.0f}, {0.0f, 1.0f, 0.0f});
+    image.SetShape(GetParam().shape);
+    const PixelImage frame = Draw();
+    EXPECT_TRUE(Near(frame.GetPixel(135, 240), {0.0f, 1.0f, 0.0f}));
+    EXPECT_EQ(frame.GetPixel(86, 191).g > 0.6f, GetParam().cornerCovered) << "top-left corner";
+    EXPECT_EQ(frame.GetPixel(135, 191).g > 0.6f, GetParam().edgeMiddleCovered) << "middle of the top edge";
+}
+
+INSTANTIATE_TEST_SUITE_P(Shapes, SdlImageShapeTest,
+                         ::testing::Values(ShapeCase{Image::Shape::Rectangle, true, true},
+                                           ShapeCase{Image::Shape::RoundedRectangle, false, true},
+                                           ShapeCase{Image::Shape::Circle, false, true}));
+
+TEST_F(SdlCanvasRenderTest, LaterSiblingsAndChildrenCoverEarlierOnes) {
+    SceneObject& back = AddRect("Back", {0.0f, 0.0f}, {600.0f, 600.0f});
+    back.AddComponent<Image>().SetColor({1.0f, 0.0f, 0.0f});
+    AddImage("Child", {0.0f, 0.0f}, {200.0f, 200.0f}, {0.0f, 1.0f, 0.0f}, &back);
+    AddImage("Cover", {200.0f, 0.0f}, {200.0f, 200.0f}, {0.0f, 0.0f, 1.0f});
+    const PixelImage image = Draw();
+    EXPECT_TRUE(Near(image.GetPixel(135, 240), {0.0f, 1.0f, 0.0f})) << "a child covers its parent";
+    EXPECT_TRUE(Near(image.GetPixel(185, 240), {0.0f, 0.0f, 1.0f})) << "a later sibling covers the earlier one";
+    EXPECT_TRUE(Near(image.GetPixel(135, 190), {1.0f, 0.0f, 0.0f}));
+}
+
+TEST_F(SdlCanvasRenderTest, LocalScaleShrinksAnObjectAndItsChildrenAboutItsPivot) {
+    SceneObject& popup = AddRect("Popup", {0.0f, 0.0f}, {800.0f, 800.0f});
+    popup.AddComponent<Image>().SetColor({0.0f, 1.0f, 0.0f});
+    AddImage("Corner", {300.0f, 300.0f}, {100.0f, 100.0f}, {0.0f, 0.0f, 1.0f}, &popup);
+    popup.GetTransform().SetLocalScale({0.5f, 0.5f, 1.0f});
+    const PixelImage image = Draw();
+    // 800 units at half scale: 400 units, pixels 85 to 185 across; the child sits at (+150, +150) units.
+    const Ink ink = FindInk(image, 0, 0, kWidth, kHeight);
+    EXPECT_NEAR(ink.left, 85, 1);
+    EXPECT_NEAR(ink.right, 184, 1);
+    EXPECT_TRUE(Near(image.GetPixel(135 + 37, 240 - 37), {0.0f, 0.0f, 1.0f}));
+    popup.GetTransform().SetLocalScale({0.0f, 0.0f, 1.0f});
+    EXPECT_FALSE(FindInk(Draw(), 0, 0, kWidth, kHeight).Any()) << "a zero scale hides it all";
+}
+
+struct AlignmentCase {
+    TextAlignment alignment;
+    /// Where the ink must sit in its 1000 × 400 unit rect: -1 at the start, 0 in the middle, 1 at the end.
+    int horizontal;
+    int vertical;
+};
+
+class SdlTextAlignmentTest : public SdlCanvasRenderTest, public ::testing::WithParamInterface<AlignmentCase> {};
+
+TEST_P(SdlTextAlignmentTest, LabelInkSitsWhereItsAlignmentSays) {
+    Text& text = AddRect("Label", {0.0f, 0.0f}, {1000.0f, 400.0f}).AddComponent<Text>();
+    text.SetText("LEVEL 7");
+    text.SetFontSize(120.0f);
+    text.SetColor({1.0f, 1.0f, 1.0f});
+    text.SetAlignment(GetParam().alignment);
+    // The rect: 250 × 100 pixels, from (10, 190) to (260, 290).
+    const Ink ink = FindInk(Draw(), 0, 0, kWidth, kHeight);
+    ASSERT_TRUE(ink.Any());
+    const float width = static_cast<float>(ink.right - ink.left);
+    EXPECT_GT(width, 60.0f) << "seven letters at 30 pixels";
+    const float expectedX = GetParam().horizontal < 0 ? 10.0f + width / 2 : GetParam().horizontal > 0 ? 260.0f - width / 2 : 135.0f;
+    EXPECT_NEAR(ink.CentreX(), expectedX, 6.0f);
+    const float expectedY = GetParam().vertical < 0 ? 190.0f + 18.0f : GetParam().vertical > 0 ? 290.0f - 18.0f : 240.0f;
+    EXPECT_NEAR(ink.CentreY(), expectedY, 8.0f);
+}
+
+INSTANTIATE_TEST_SUITE_P(Alignments, SdlTextAlignmentTest,
+                         ::testing::Values(AlignmentCase{TextAlignment::MiddleLeft, -1, 0},
+                                           AlignmentCase{TextAlignment::MiddleCenter, 0, 0},
+                                           AlignmentCase{TextAlignment::MiddleRight, 1, 0},
+                                           AlignmentCase{TextAlignment::UpperCenter, 0, -1},
+                                           AlignmentCase{TextAlignment::LowerRight, 1, 1}));
+
+TEST_F(SdlCanvasRenderTest, LabelsAreRasterisedOnlyWhenTheirTextOrFontChanges) {
+    Text& text = AddRect("Coins", {0.0f, 0.0f}, {600.0f, 200.0f}).AddComponent<Text>();
+    text.SetText("1.5K");
+    for (int i = 0; i < 3; ++i) Draw();
+    EXPECT_EQ(backend->GetTextRasterCount(), 1);
+    text.SetColor({0.0f, 1.0f, 0.0f});
+    const PixelImage tinted = Draw();
+    EXPECT_EQ(backend->GetTextRasterCount(), 1) << "colour and fade are applied when drawing";
+    Color brightest = kBackground;
+    for (int y = 0; y < kHeight; ++y) {
+        for (int x = 0; x < kWidth; ++x) {
+            if (tinted.GetPixel(x, y).g > brightest.g) brightest = tinted.GetPixel(x, y);
+        }
+    }
+    EXPECT_TRUE(Near(brightest, {0.0f, 1.0f, 0.0f}, 0.05f)) << "the white raster is drawn in the label's colour";
+    text.SetText("1.6K");
+    Draw();
+    text.SetFontSize(80.0f);
+    Draw();
+    text.SetBold(true);
+    Draw();
+    EXPECT_EQ(backend->GetTextRasterCount(), 4);
+    text.GetObject().SetActive(false);
+    Draw();
+    EXPECT_EQ(backend->GetLastFrameStats().texts, 0);
+}
+
+class OverlayWriter : public Component {
+public:
+    std::string line = "16.7 ms (60 fps)";
+
+protected:
+    void OnImmediateGui(ImmediateOverlay& overlay) override {
+        const int height = static_cast<int>(overlay.GetScreenSize().y);
+        overlay.Label({0, 0, static_cast<int>(overlay.GetScreenSize().x), height * 2 / 100}, line, height * 4 / 100,
+                      {0.0f, 1.0f, 0.0f}, TextAlignment::UpperLeft);
+    }
+};
+
+TEST_F(SdlCanvasRenderTest, OverlayDrawsOnlyWhenShownAndReusesItsGlyphs) {
+    OverlayWriter& writer = scene.CreateObject("FPS").AddComponent<OverlayWriter>();
+    EXPECT_FALSE(FindInk(Draw(), 0, 0, kWidth, 40).Any());
+    backend->SetOverlayVisible(true);
+    const Ink ink = FindInk(Draw(), 0, 0, kWidth, kHeight);
+    ASSERT_TRUE(ink.Any());
+    EXPECT_LT(ink.left, 4);
+    EXPECT_LT(ink.bottom, 30) << "a 19-pixel label at the top-left";
+    const int glyphs = backend->GetGlyphRasterCount();
+    writer.line = "61.7 ms (10 fps)";
+    Draw();
+    writer.line = "7.6 ms (167 fps)";
+    Draw();
+    EXPECT_EQ(backend->GetGlyphRasterCount(), glyphs) << "the same characters in a new order rasterise nothing";
+}
+
+}  // namespace
+}  // namespace Platform
