@@ -1,0 +1,130 @@
+#include "game/camera/CameraSettings.h"
+
+#include "platform/engine/JsonFields.h"
+#include "platform/engine/Resources.h"
+
+#include <initializer_list>
+#include <string>
+
+namespace Velomire {
+
+namespace {
+
+using Platform::JsonFields;
+
+std::string Join(std::initializer_list<const char*> names) {
+    std::string out;
+    for (const char* n : names) out += (out.empty() ? "" : ", ") + std::string(n);
+    return out;
+}
+
+/// Reports every field of `fields` that is not in `allowed`.
+void RejectUnknown(const JsonFields& fields, std::initializer_list<const char*> allowed, const char* what) {
+    if (!fields.Json().is_object()) return;
+    for (const auto& [key, value] : fields.Json().items()) {
+        bool known = false;
+        for (const char* name : allowed) known = known || key == name;
+        if (!known) {
+            fields.Problem(key.c_str(),
+                           std::string("is not a field of ") + what + " (expected one of: " + Join(allowed) + ")");
+        }
+    }
+}
+
+bool ReadEase(const JsonFields& fields, const char* field, Platform::Ease& out) {
+    std::string name;
+    if (!fields.Has(field)) return true;
+    if (!fields.String(field, name)) return false;
+    for (int i = 0; i < Platform::EaseCount; ++i) {
+        const auto ease = static_cast<Platform::Ease>(i);
+        if (name == Platform::EaseName(ease)) {
+            out = ease;
+            return true;
+        }
+    }
+    fields.Problem(field, "\"" + name + "\" is not an easing curve (expected a name such as \"Linear\", \"InOutSine\" or "
+                                        "\"OutCubic\")");
+    return false;
+}
+
+void ReadState(const JsonFields& fields, CameraState& out) {
+    if (!fields.Json().is_object()) return;
+    RejectUnknown(fields, {"localPosition", "localRotation", "fov", "duration", "ease"}, "a camera framing");
+    fields.Vec3("localPosition", out.localPosition);
+    fields.Vec3("localRotation", out.localRotation);
+    fields.Float("fov", out.fov, 1.0f, 179.0f);
+    fields.Float("duration", out.duration, 0.0f, 60.0f, false);
+    ReadEase(fields, "ease", out.ease);
+}
+
+}  // namespace
+
+const CameraState* CameraSettings::FindState(std::string_view stateName) const {
+    auto it = states.find(stateName);
+    return it == states.end() ? nullptr : &it->second;
+}
+
+std::string CameraSettings::StateNames() const {
+    std::string out;
+    for (const auto& [key, value] : states) out += (out.empty() ? "" : ", ") + key;
+    return out.empty() ? "none defined" : out;
+}
+
+std::unique_ptr<CameraSettings> CameraSettings::Read(const nlohmann::json& document,
+                                                     Platform::ContentReadContext& context) {
+    const std::size_t before = context.problems.lines.size();
+    auto settings = std::make_unique<CameraSettings>();
+    const JsonFields root(document, context);
+    RejectUnknown(root,
+                  {"type", "frameRate", "clipPlanes", "fog", "follow", "stateStart", "stateGame", "stateSucceed",
+                   "stateLose", "states"},
+                  "CameraSettings");
+
+    if (root.Int("frameRate", settings->frameRate) && settings->frameRate != -1 &&
+        (settings->frameRate < 10 || settings->frameRate > 240)) {
+        root.Problem("frameRate", "is " + std::to_string(settings->frameRate) +
+                                      " (expected -1 for as fast as the display allows, or 10 to 240)");
+    }
+
+    const JsonFields clip = root.Object("clipPlanes");
+    RejectUnknown(clip, {"near", "far"}, "clipPlanes");
+    if (clip.Float("near", settings->nearClipPlane, 0.01f, 100.0f) && clip.Float("far", settings->farClipPlane) &&
+        !(settings->farClipPlane > settings->nearClipPlane)) {
+        clip.Problem("far", "is not beyond near (expected a distance greater than near, such as 400)");
+    }
+
+    const JsonFields fog = root.Object("fog");
+    RejectUnknown(fog, {"start", "end"}, "fog");
+    if (fog.Float("start", settings->fogStart, 0.0f, 100000.0f) && fog.Float("end", settings->fogEnd) &&
+        !(settings->fogEnd > settings->fogStart)) {
+        fog.Problem("end", "is not beyond start (expected a distance greater than start, such as 160)");
+    }
+
+    const JsonFields follow = root.Object("follow");
+    RejectUnknown(follow, {"lerpX", "lerpY", "lerpZ"}, "follow");
+    follow.Float("lerpX", settings->lerpX, 0.0f, 1000.0f);
+    follow.Float("lerpY", settings->lerpY, 0.0f, 1000.0f);
+    follow.Float("lerpZ", settings->lerpZ, 0.0f, 1000.0f);
+
+    ReadState(root.Object("stateStart"), settings->stateStart);
+    ReadState(root.Object("stateGame"), settings->stateGame);
+    ReadState(root.Object("stateSucceed"), settings->stateSucceed);
+    ReadState(root.Object("stateLose"), settings->stateLose);
+
+    const JsonFields named = root.Object("states");
+    if (named.Json().is_object()) {
+        for (const auto& [stateName, value] : named.Json().items()) {
+            if (stateName.empty()) {
+                named.Problem("\"\"", "is an empty framing name (expected a name such as \"jump\")");
+                continue;
+            }
+            const JsonFields state = named.Object(stateName.c_str());
+            ReadState(state, settings->states[stateName]);
+        }
+    }
+
+    if (context.problems.lines.size() != before) return nullptr;
+    return settings;
+}
+
+}  // namespace Velomire

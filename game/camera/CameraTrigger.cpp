@@ -1,0 +1,23 @@
+#include "game/camera/CameraTrigger.h"
+
+#include "framework/events/Events.h"
+#include "game/camera/MainCamera.h"
+
+namespace Velomire {
+
+using Quarnix::Callback;
+using Quarnix::Events;
+
+void CameraTrigger::OnCreate() { Events::Reset += Callback<>::Bind<&CameraTrigger::OnReset>(this); }
+
+void CameraTrigger::OnDestroy() { Events::Reset -= Callback<>::Bind<&CameraTrigger::OnReset>(this); }
+
+void CameraTrigger::OnTriggerEnter2D(Platform::Collider2D&) {
+    if (isEntered) return;
+    isEntered = true;
+    if (MainCamera* camera = MainCamera::GetInstance()) camera->ChangeState(cameraState);
+}
+
+void CameraTrigger::OnReset() { isEntered = false; }
+
+}  // namespace Velomire

@@ -1,0 +1,65 @@
+#include "game/economy/CoinsManager.h"
+
+#include "framework/events/Events.h"
+
+#include "platform/storage/PlayerSettings.h"
+
+namespace Velomire {
+
+using Platform::PlayerSettings;
+using Quarnix::Callback;
+using Quarnix::Events;
+
+int CoinsManager::coinsCountOnLevel = 0;
+int CoinsManager::coinsMultiplierOnLevel = 0;
+
+int CoinsManager::GetCoinsCount() { return PlayerSettings::GetInt(CoinsKey, 0); }
+
+bool CoinsManager::IsCoinsEnough(int count) { return GetCoinsCount() >= count; }
+
+int CoinsManager::GetCoinsCountOnLevel() { return coinsCountOnLevel; }
+
+int CoinsManager::GetCoinsMultiplierOnLevel() { return coinsMultiplierOnLevel; }
+
+void CoinsManager::IncreaseCoins(int count) { IncreaseCoinsUtil(count); }
+
+void CoinsManager::DecreaseCoins(int count) { IncreaseCoinsUtil(-count); }
+
+void CoinsManager::ResetForTests() {
+    coinsCountOnLevel = 0;
+    coinsMultiplierOnLevel = 0;
+}
+
+void CoinsManager::OnCreate() {
+    Events::GameStarted += Callback<>::Bind<&CoinsManager::OnGameStarted>(this);
+    Events::CoinPickUp += Callback<Coin*>::Bind<&CoinsManager::OnCoinPickUp>(this);
+    Events::MultiplyCoinsCountOnLevel += Callback<int>::Bind<&CoinsManager::OnMultiplyCoinsCountOnLevel>(this);
+}
+
+void CoinsManager::OnDestroy() {
+    Events::GameStarted -= Callback<>::Bind<&CoinsManager::OnGameStarted>(this);
+    Events::CoinPickUp -= Callback<Coin*>::Bind<&CoinsManager::OnCoinPickUp>(this);
+    Events::MultiplyCoinsCountOnLevel -= Callback<int>::Bind<&CoinsManager::OnMultiplyCoinsCountOnLevel>(this);
+}
+
+void CoinsManager::IncreaseCoinsUtil(int count) {
+    coinsCountOnLevel += count;
+    // No copy in memory: the store is the balance, written at once.
+    PlayerSettings::SetInt(CoinsKey, PlayerSettings::GetInt(CoinsKey, 0) + count);
+    Events::CoinsCountChanged.Call();
+}
+
+void CoinsManager::OnGameStarted() {
+    // Zeroed at the start, not at the reset, so the result screens still see the attempt's total.
+    coinsCountOnLevel = 0;
+}
+
+void CoinsManager::OnCoinPickUp(Coin*) { IncreaseCoinsUtil(1); }
+
+void CoinsManager::OnMultiplyCoinsCountOnLevel(int multiplier) {
+    const int count = coinsCountOnLevel;
+    coinsMultiplierOnLevel = multiplier;
+    IncreaseCoinsUtil((multiplier - 1) * count);
+}
+
+}  // namespace Velomire

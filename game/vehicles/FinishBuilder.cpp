@@ -1,0 +1,190 @@
+#include "game/vehicles/FinishBuilder.h"
+
+#include "game/levels/RoadCollider.h"
+#include "game/vehicles/Cannon.h"
+#include "game/vehicles/Finish.h"
+#include "game/vehicles/FinishCoinCollectTile.h"
+#include "game/vehicles/FinishCoinCollectTileCollider.h"
+
+#include "platform/engine/Layers.h"
+#include "platform/engine/Log.h"
+#include "platform/engine/Prefab.h"
+#include "platform/engine/Resources.h"
+#include "platform/engine/Scene.h"
+#include "platform/engine/SceneObject.h"
+#include "platform/physics/BoxCollider2D.h"
+#include "platform/physics/PhysicsWorld2D.h"
+#include "platform/render/Material.h"
+#include "platform/render/Mesh.h"
+#include "platform/render/MeshBuilder.h"
+#include "platform/render/MeshRenderer.h"
+#include "platform/tween/TweenSystem.h"
+#include "platform/ui/Text.h"
+
+#include <cmath>
+#include <sstream>
+#include <utility>
+#include <vector>
+
+namespace Velomire {
+
+using Platform::SceneObject;
+using Platform::Vector2;
+using Platform::Vector3;
+
+namespace {
+
+std::string Number(float value) {
+    std::ostringstream out;
+    out << value;
+    return out.str();
+}
+
+void RequirePositive(Platform::ContentReadContext& context, bool& ok, const std::string& field, Vector3 v) {
+    for (float c : {v.x, v.y, v.z}) {
+        if (c > 0.0f && std::isfinite(c)) continue;
+        context.Problem(field, "is (" + Number(v.x) + ", " + Number(v.y) + ", " + Number(v.z) +
+                                   ") (expected world units above 0 on every axis)");
+        ok = false;
+        return;
+    }
+}
+
+}  // namespace
+
+Platform::ParticleSystem::Settings FinishBuilder::DefaultCannonParticles() {
+    Platform::ParticleSystem::Settings s;
+    s.capacity = 200;
+    s.duration = 1.5f;
+    s.burstCount = 120;
+    s.lifetimeMin = 1.2f;
+    s.lifetimeMax = 2.4f;
+    s.speedMin = 6.0f;
+    s.speedMax = 11.0f;
+    s.spreadAngle = 50.0f;
+    s.direction = {0.4f, 1.0f, 0.0f};
+    s.startColorA = {1.0f, 0.85f, 0.1f, 1.0f};
+    s.startColorB = {0.2f, 0.8f, 1.0f, 1.0f};
+    s.sizeMin = 0.1f;
+    s.sizeMax = 0.25f;
+    return s;
+}
+
+bool FinishBuilder::Validate(const Values& values, Platform::ContentReadContext& context) {
+    bool ok = true;
+    RequirePositive(context, ok, "tileSize", values.tileSize);
+    RequirePositive(context, ok, "prizeSize", values.prizeSize);
+    if (!(values.labelFontSize > 0.0f) || !std::isfinite(values.labelFontSize)) {
+        context.Problem("labelFontSize", "is " + Number(values.labelFontSize) + " (expected canvas units above 0)");
+        ok = false;
+    }
+    if (!std::isfinite(values.tileCenterZ)) {
+        context.Problem("tileCenterZ", "is " + Number(values.tileCenterZ) + " (expected a finite depth, e.g. 0.5)");
+        ok = false;
+    }
+    return ok;
+}
+
+std::shared_ptr<Platform::Prefab> FinishBuilder::MakeTilePrefab(const Values& values) {
+    const Vector3 size = values.tileSize;
+    const float centerZ = values.tileCenterZ;
+    const Platform::Color labelColor = values.labelColor;
+    const float fontSize = values.labelFontSize;
+    auto mesh = std::make_shared<Platform::Mesh>([&] {
+        Platform::Mesh box = Platform::MeshBuilder::Box(size, TilePrefabName);
+        std::vector<Vector3> vertices = box.GetVertices();
+        for (Vector3& v : vertices) v += Vector3{size.x * 0.5f, -size.y * 0.5f, centerZ};
+        box.SetVertices(std::move(vertices));
+        return box;
+    }());
+    auto material = std::make_shared<Platform::Material>("FinishTile");
+
+    return std::make_shared<Platform::Prefab>(TilePrefabName, [=](SceneObject& root) {
+        Platform::Scene& scene = root.GetScene();
+        auto& renderer = root.AddComponent<Platform::MeshRenderer>(mesh, material);
+
+        SceneObject& label = scene.CreateObject("CoinLabel", &root);
+        label.GetTransform().SetLocalPosition({size.x * 0.5f, -size.y * 0.5f, centerZ - size.z * 0.5f - 0.01f});
+        auto& text = label.AddComponent<Platform::Text>();
+        text.SetColor(labelColor);
+        text.SetFontSize(fontSize);
+        text.SetBold(true);
+
+        auto& tile = root.AddComponent<FinishCoinCollectTile>();
+        tile.renderer = &renderer;
+        tile.coinText = {&text};
+
+        Platform::BoxCollider2D::Def trigger;
+        trigger.collider.isTrigger = true;
+        trigger.collider.offset = {size.x * 0.5f, 0.0f};
+        trigger.size = {size.x, 2.0f * TriggerSkin};
+        root.AddComponent<Platform::BoxCollider2D>(trigger);
+
+        SceneObject& solid = scene.CreateObject("Solid", &root);
+        solid.SetLayer(Platform::Layers::Road);
+        Platform::BoxCollider2D::Def box;
+        box.collider.offset = {size.x * 0.5f, -size.y * 0.5f};
+        box.size = {size.x, size.y};
+        solid.AddComponent<Platform::BoxCollider2D>(box);
+        solid.AddComponent<FinishCoinCollectTileCollider>();
+        solid.AddComponent<RoadCollider>();
+    });
+}
+
+FinishBuilder::Zone FinishBuilder::Build(Platform::Scene& scene, const Values& values, SceneObject* parent) {
+    Platform::ContentProblems problems;
+    Platform::ContentReadContext context{"FinishBuilder '" + values.name + "'", problems};
+    Validate(values, context);
+    if (!scene.FindSystem<Platform::PhysicsWorld2D>()) {
+        context.Problem("scene", "has no PhysicsWorld2D (expected one for the tiles' colliders)");
+    }
+    if (!scene.FindSystem<Platform::TweenSystem>()) {
+        context.Problem("scene", "has no TweenSystem (expected one for the tiles' flash)");
+    }
+    if (!problems.Empty()) {
+        for (const std::string& line : problems.lines) Platform::Log::Error(line);
+        return {};
+    }
+
+    Zone zone;
+    zone.tilePrefab = MakeTilePrefab(values);
+    scene.GetResources().AddPrefab(zone.tilePrefab);
+
+    SceneObject& root = scene.CreateObject(values.name, parent);
+    // Switched on at the end: the finish lays its tiles when created and needs its fields then.
+    root.SetActive(false);
+    zone.root = &root;
+    root.GetTransform().SetLocalPosition(values.position);
+
+    // The prize stands on the tiles' level just past the last one and is solid: a wheel that has
+    // not stopped by then is stopped there, never lost off the end of the zone unsettled.
+    SceneObject& prize = scene.CreateObject("FinishPrize", &root);
+    const Vector3 prizeSize = values.prizeSize;
+    Platform::Mesh prizeMesh = Platform::MeshBuilder::Box(prizeSize, "FinishPrize");
+    std::vector<Vector3> prizeVertices = prizeMesh.GetVertices();
+    for (Vector3& v : prizeVertices) v += Vector3{prizeSize.x * 0.5f, prizeSize.y * 0.5f, values.tileCenterZ};
+    prizeMesh.SetVertices(std::move(prizeVertices));
+    prize.AddComponent<Platform::MeshRenderer>(std::make_shared<Platform::Mesh>(std::move(prizeMesh)),
+                                               std::make_shared<Platform::Material>("FinishPrize", values.prizeColor));
+    Platform::BoxCollider2D::Def wall;
+    wall.collider.offset = {prizeSize.x * 0.5f, prizeSize.y * 0.5f};
+    wall.size = {prizeSize.x, prizeSize.y};
+    prize.AddComponent<Platform::BoxCollider2D>(wall);
+    zone.prize = &prize.GetTransform();
+
+    SceneObject& cannonObject = scene.CreateObject("Cannon", &root);
+    cannonObject.GetTransform().SetLocalPosition(values.cannonPosition);
+    zone.particles = &cannonObject.AddComponent<Platform::ParticleSystem>(values.cannonParticles);
+    zone.cannon = &cannonObject.AddComponent<Cannon>();
+
+    zone.finish = &root.AddComponent<Finish>();
+    zone.finish->offset = values.offset;
+    zone.finish->localRotation = values.localRotation;
+    zone.finish->coinCollectPrefab = zone.tilePrefab;
+    zone.finish->finishPrize = zone.prize;
+
+    root.SetActive(true);
+    return zone;
+}
+
+}  // namespace Velomire

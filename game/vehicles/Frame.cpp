@@ -1,0 +1,28 @@
+#include "game/vehicles/Frame.h"
+
+#include "game/vehicles/CharacterWheelScaler.h"
+
+#include "platform/engine/Log.h"
+#include "platform/engine/SceneObject.h"
+#include "platform/render/SkinnedMeshRenderer.h"
+
+namespace Velomire {
+
+void Frame::OnCreate() {
+    if (!scaler) {
+        Platform::Log::Error("Frame on '" + GetObject().GetName() +
+                             "' has no wheel scaler assigned; it stays where it is.");
+    }
+}
+
+void Frame::OnFixedUpdate() { Follow(); }
+
+void Frame::OnLateUpdate() { Follow(); }
+
+void Frame::Follow() {
+    if (!scaler) return;
+    if (skinnedMeshRenderer) skinnedMeshRenderer->SetBlendShapeWeight(0, scaler->GetScale() * 100.0f);
+    GetTransform().SetPosition(scaler->GetTransform().GetPosition() + offset);
+}
+
+}  // namespace Velomire

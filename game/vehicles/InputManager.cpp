@@ -1,0 +1,36 @@
+#include "game/vehicles/InputManager.h"
+
+#include "game/vehicles/Touchpad.h"
+
+#include "platform/engine/Log.h"
+#include "platform/engine/SceneObject.h"
+
+namespace Velomire {
+
+bool InputManager::IsPointerDown() { return s_touchpad != nullptr && s_touchpad->IsPointerDown(); }
+
+void InputManager::ResetForTests() {
+    horizontal = 0.0f;
+    vertical = 0.0f;
+    s_touchpad = nullptr;
+}
+
+void InputManager::OnCreate() {
+    if (!touchpad) {
+        Platform::Log::Error("InputManager on '" + GetObject().GetName() +
+                             "' has no touchpad assigned; both input axes stay 0.");
+    }
+    s_touchpad = touchpad;
+}
+
+void InputManager::OnUpdate() {
+    if (!touchpad) {
+        horizontal = 0.0f;
+        vertical = 0.0f;
+        return;
+    }
+    horizontal = touchpad->GetHorizontal() * horizontalSensitivity;
+    vertical = touchpad->GetVertical() * verticalSensitivity;
+}
+
+}  // namespace Velomire

@@ -1,0 +1,283 @@
+#include "game/vehicles/WheelRigBuilder.h"
+
+#include "game/vehicles/Character.h"
+#include "game/vehicles/CharacterAttachecBodyFix.h"
+#include "game/vehicles/CharacterGroundDetector.h"
+#include "game/vehicles/Frame.h"
+#include "game/vehicles/Person.h"
+#include "game/vehicles/Seat.h"
+
+#include "platform/engine/Layers.h"
+#include "platform/engine/Log.h"
+#include "platform/engine/Resources.h"
+#include "platform/engine/Scene.h"
+#include "platform/engine/SceneObject.h"
+#include "platform/physics/CircleCollider2D.h"
+#include "platform/physics/PhysicsMaterial2D.h"
+#include "platform/physics/PhysicsWorld2D.h"
+#include "platform/physics/RigidBody2D.h"
+#include "platform/physics/SphereCollider3D.h"
+#include "platform/physics/TriggerSystem3D.h"
+#include "platform/physics/WheelJoint2D.h"
+#include "platform/render/Animator.h"
+#include "platform/render/AnimatorSystem.h"
+#include "platform/render/Material.h"
+#include "platform/render/Mesh.h"
+#include "platform/render/MeshBuilder.h"
+#include "platform/render/MeshRenderer.h"
+#include "platform/render/SkinnedMeshRenderer.h"
+#include "platform/tire/TireWorldSpaceBehaviour2D.h"
+
+#include <algorithm>
+#include <cmath>
+#include <sstream>
+#include <utility>
+#include <vector>
+
+namespace Velomire {
+
+using Platform::Color;
+using Platform::Material;
+using Platform::Mesh;
+using Platform::MeshBuilder;
+using Platform::SceneObject;
+using Platform::Vector3;
+
+namespace {
+
+constexpr int kWheelSegments = 32;
+constexpr float kRimToTire = 0.6f;
+constexpr float kWheelDepth = 0.35f;
+constexpr float kPedalSpread = 0.12f;
+constexpr float kLegSpacing = 0.08f;
+
+std::string Number(float value) {
+    std::ostringstream out;
+    out << value;
+    return out.str();
+}
+
+struct Checker {
+    Platform::ContentReadContext& context;
+    bool ok = true;
+
+    void Require(bool holds, const std::string& field, float value, const std::string& expected) {
+        if (holds && std::isfinite(value)) return;
+        context.Problem(field, "is " + Number(value) + " (expected " + expected + ")");
+        ok = false;
+    }
+};
+
+void CheckSettings(Checker& check, const std::string& prefix, const CharacterWheelScaler::Settings& s, float maxSpeed) {
+    check.Require(std::fabs(s.motorSpeed) <= maxSpeed, prefix + ".motorSpeed", s.motorSpeed,
+                  "rad/s of at most " + Number(maxSpeed) + " either way, below the per-step rotation cap");
+    check.Require(s.maxMotorTorque >= 0.0f, prefix + ".maxMotorTorque", s.maxMotorTorque, "N·m of 0 or more");
+    check.Require(s.friction >= 0.0f, prefix + ".friction", s.friction, "0 or more");
+    check.Require(s.bounciness >= 0.0f && s.bounciness <= 1.0f, prefix + ".bounciness", s.bounciness, "0 to 1");
+    check.Require(s.colliderRadius > 0.0f, prefix + ".colliderRadius", s.colliderRadius,
+                  "a radius above 0 in world units, e.g. 0.4");
+    check.Require(s.radius >= 0.0f, prefix + ".radius", s.radius, "0 or more world units");
+    check.Require(s.minRadius >= 0.0f, prefix + ".minRadius", s.minRadius, "0 or more world units");
+    check.Require(s.rayLength >= 0.0f, prefix + ".rayLength", s.rayLength, "0 or more world units");
+}
+
+std::shared_ptr<Mesh> Share(Mesh mesh) { return std::make_shared<Mesh>(std::move(mesh)); }
+
+Mesh Shifted(Mesh mesh, Vector3 by) {
+    std::vector<Vector3> vertices = mesh.GetVertices();
+    for (Vector3& v : vertices) v += by;
+    mesh.SetVertices(std::move(vertices));
+    return mesh;
+}
+
+/// A box `size` across whose top (or bottom) face sits at the origin, hanging down (or standing up).
+Mesh Post(Vector3 size, bool up, std::string name) {
+    return Shifted(MeshBuilder::Box(size, std::move(name)), {0.0f, up ? size.y * 0.5f : -size.y * 0.5f, 0.0f});
+}
+
+std::shared_ptr<Material> Paint(const std::string& name, Color color) {
+    return std::make_shared<Material>(name, color);
+}
+
+struct Leg {
+    SceneObject* hip = nullptr;
+    SceneObject* knee = nullptr;
+    SceneObject* foot = nullptr;
+};
+
+Leg BuildLeg(Platform::Scene& scene, SceneObject& rider, const std::string& side, float z, float boneLength,
+             const std::shared_ptr<Material>& material) {
+    Leg leg;
+    leg.hip = &scene.CreateObject(side + "Hip", &rider);
+    leg.hip->GetTransform().SetLocalPosition({0.0f, 0.0f, z});
+    leg.hip->AddComponent<Platform::MeshRenderer>(Share(Post({0.09f, boneLength, 0.09f}, false, side + "Thigh")),
+                                                  material);
+    leg.knee = &scene.CreateObject(side + "Knee", leg.hip);
+    leg.knee->GetTransform().SetLocalPosition({0.0f, -boneLength, 0.0f});
+    leg.knee->AddComponent<Platform::MeshRenderer>(Share(Post({0.08f, boneLength, 0.08f}, false, side + "Shin")),
+                                                   material);
+    leg.foot = &scene.CreateObject(side + "Foot", leg.knee);
+    leg.foot->GetTransform().SetLocalPosition({0.0f, -boneLength, 0.0f});
+    return leg;
+}
+
+}  // namespace
+
+bool WheelRigBuilder::Validate(const Values& values, Platform::ContentReadContext& context, float fixedDeltaTime) {
+    Checker check{context};
+    const float maxSpeed = CharacterWheelScaler::GetMaxMotorSpeed(fixedDeltaTime);
+    CheckSettings(check, "startState", values.startState, maxSpeed);
+    CheckSettings(check, "endState", values.endState, maxSpeed);
+    check.Require(true, "scaleLerp", values.scaleLerp, "a finite factor, e.g. 0.002");
+    check.Require(values.speedDecreaseLerp >= 0.0f, "speedDecreaseLerp", values.speedDecreaseLerp,
+                  "a rate of 0 or more per second");
+    check.Require(values.speedMutliplier >= 0.0f, "speedMutliplier", values.speedMutliplier, "0 or more, usually 1");
+    check.Require(values.wheelDensity > 0.0f, "wheelDensity", values.wheelDensity, "kg/m² above 0");
+    check.Require(values.chassisMass > 0.0f, "chassisMass", values.chassisMass, "kg above 0");
+    check.Require(values.suspensionFrequency >= 0.0f, "suspensionFrequency", values.suspensionFrequency,
+                  "Hz of 0 (rigid) or more");
+    check.Require(values.suspensionDampingRatio >= 0.0f, "suspensionDampingRatio", values.suspensionDampingRatio,
+                  "0 or more, usually 0.7");
+    check.Require(values.coinCatcherRadius >= 0.0f, "coinCatcherRadius", values.coinCatcherRadius,
+                  "0 (automatic) or more world units");
+    check.Require(values.seatHeight >= 0.0f, "seatHeight", values.seatHeight, "0 or more world units");
+    return check.ok;
+}
+
+WheelRigBuilder::Rig WheelRigBuilder::Build(Platform::Scene& scene, const Values& values, SceneObject* parent) {
+    const bool isPlayer = values.role == Role::Player;
+    const std::string name = !values.name.empty() ? values.name : (isPlayer ? "PlayerWheel" : "OpponentWheel");
+
+    Platform::ContentProblems problems;
+    Platform::ContentReadContext context{"WheelRigBuilder '" + name + "'", problems};
+    Validate(values, context, scene.GetTime().fixedDeltaTime);
+    auto* world = scene.FindSystem<Platform::PhysicsWorld2D>();
+    if (!world) context.Problem("scene", "has no PhysicsWorld2D (expected one added before the wheels are built)");
+    if (isPlayer && !scene.FindSystem<Platform::TriggerSystem3D>()) {
+        context.Problem("scene", "has no TriggerSystem3D (expected one for the player's coin catcher)");
+    }
+    if (!scene.FindSystem<Platform::AnimatorSystem>()) {
+        context.Problem("scene", "has no AnimatorSystem (expected one for the rider's legs)");
+    }
+    if (!problems.Empty()) {
+        for (const std::string& line : problems.lines) Platform::Log::Error(line);
+        return {};
+    }
+    world->SetLayerCollision(Platform::Layers::Wheel, Platform::Layers::Wheel, false);
+
+    const CharacterWheelScaler::Settings& small = values.startState;
+    const CharacterWheelScaler::Settings& big = values.endState;
+    Rig rig;
+
+    SceneObject& root = scene.CreateObject(name, parent);
+    // Built switched off and switched on at the end, so every component finds its parts and
+    // fields set when it is created, as a saved scene would have them.
+    root.SetActive(false);
+    rig.root = &root;
+    root.SetLayer(Platform::Layers::Wheel);
+    root.GetTransform().SetLocalPosition({0.0f, 0.0f, isPlayer ? 0.0f : 1.0f});
+
+    SceneObject& chassis = scene.CreateObject(name + "Chassis", &root);
+    chassis.SetLayer(Platform::Layers::Wheel);
+    Platform::RigidBody2D::Def chassisDef;
+    chassisDef.fixedRotation = true;
+    chassisDef.mass = values.chassisMass;
+    rig.chassis = &chassis;
+    rig.chassisBody = &chassis.AddComponent<Platform::RigidBody2D>(chassisDef);
+    rig.chassisFix = &chassis.AddComponent<CharacterAttachecBodyFix>();
+
+    Platform::RigidBody2D::Def bodyDef;
+    // The wheels are the fastest bodies on the track; keep them from passing through loose pieces.
+    bodyDef.bullet = true;
+    rig.body = &root.AddComponent<Platform::RigidBody2D>(bodyDef);
+
+    Platform::CircleCollider2D::Def circle;
+    circle.radius = big.colliderRadius;
+    circle.collider.density = values.wheelDensity;
+    circle.collider.material =
+        values.material ? values.material : std::make_shared<Platform::PhysicsMaterial2D>(big.friction, big.bounciness);
+    rig.collider = &root.AddComponent<Platform::CircleCollider2D>(circle);
+
+    Platform::WheelJoint2D::Def joint;
+    joint.connectedBody = rig.chassisBody;
+    joint.frequency = values.suspensionFrequency;
+    joint.dampingRatio = values.suspensionDampingRatio;
+    joint.useMotor = false;
+    joint.motorSpeed = 0.0f;
+    joint.maxMotorTorque = big.maxMotorTorque;
+    rig.joint = &root.AddComponent<Platform::WheelJoint2D>(joint);
+
+    Mesh wheelMesh = MeshBuilder::Ring(small.colliderRadius, small.colliderRadius * kRimToTire, kWheelDepth,
+                                       kWheelSegments, name + "Mesh");
+    Mesh bigWheel = MeshBuilder::Ring(big.colliderRadius, big.colliderRadius * kRimToTire, kWheelDepth, kWheelSegments);
+    wheelMesh.AddBlendShapeToTarget("Big", bigWheel.GetVertices());
+    rig.wheelRenderer = &root.AddComponent<Platform::SkinnedMeshRenderer>(Share(std::move(wheelMesh)),
+                                                                          Paint(name + "Tire", values.wheelColor));
+
+    rig.tire = &root.AddComponent<Platform::TireWorldSpaceBehaviour2D>();
+
+    rig.scaler = &root.AddComponent<CharacterWheelScaler>();
+    rig.scaler->scaleLerp = values.scaleLerp;
+    rig.scaler->speedDecreaseLerp = values.speedDecreaseLerp;
+    rig.scaler->speedMutliplier = values.speedMutliplier;
+    rig.scaler->startState = small;
+    rig.scaler->endState = big;
+
+    rig.groundDetector = &root.AddComponent<CharacterGroundDetector>();
+    rig.character = &root.AddComponent<Character>();
+
+    if (isPlayer) {
+        Platform::SphereCollider3D::Def catcher;
+        catcher.radius = values.coinCatcherRadius > 0.0f ? values.coinCatcherRadius
+                                                         : 0.5f * (small.colliderRadius + big.colliderRadius);
+        rig.coinCatcher = &root.AddComponent<Platform::SphereCollider3D>(catcher);
+    }
+
+    // The presentation rig hangs on the chassis, which never turns, so the frame keeps its
+    // rotation while the wheel spins.
+    SceneObject& frameObject = scene.CreateObject(name + "Frame", &chassis);
+    const float smallPost = small.colliderRadius + values.seatHeight;
+    const float bigPost = big.colliderRadius + values.seatHeight;
+    Mesh frameMesh = Post({0.1f, smallPost, 0.08f}, true, name + "FrameMesh");
+    frameMesh.AddBlendShapeToTarget("Tall", Post({0.1f, bigPost, 0.08f}, true, "").GetVertices());
+    auto& frameRenderer = frameObject.AddComponent<Platform::SkinnedMeshRenderer>(
+        Share(std::move(frameMesh)), Paint(name + "Frame", values.frameColor));
+    rig.frame = &frameObject.AddComponent<Frame>();
+    rig.frame->scaler = rig.scaler;
+    rig.frame->skinnedMeshRenderer = &frameRenderer;
+    rig.frame->offset = values.frameOffset;
+    frameObject.GetTransform().SetLocalPosition(values.frameOffset);
+
+    SceneObject& leftPedal = scene.CreateObject(name + "LeftPedal", &frameObject);
+    leftPedal.GetTransform().SetLocalPosition({kPedalSpread, 0.0f, -kLegSpacing});
+    SceneObject& rightPedal = scene.CreateObject(name + "RightPedal", &frameObject);
+    rightPedal.GetTransform().SetLocalPosition({-kPedalSpread, 0.0f, kLegSpacing});
+
+    SceneObject& seatObject = scene.CreateObject(name + "Seat", &frameObject);
+    seatObject.AddComponent<Platform::MeshRenderer>(Share(MeshBuilder::Box({0.4f, 0.08f, 0.25f}, name + "SeatMesh")),
+                                                    Paint(name + "Seat", values.seatColor));
+    rig.seat = &seatObject.AddComponent<Seat>();
+    rig.seat->scaler = rig.scaler;
+    rig.seat->startPosition = {0.0f, smallPost, 0.0f};
+    rig.seat->endPosition = {0.0f, bigPost, 0.0f};
+    seatObject.GetTransform().SetLocalPosition(rig.seat->endPosition);
+
+    SceneObject& rider = scene.CreateObject(name + "Rider", &seatObject);
+    auto riderMaterial = Paint(name + "Rider", values.riderColor);
+    rider.AddComponent<Platform::MeshRenderer>(Share(Post({0.25f, 0.5f, 0.2f}, true, name + "Torso")), riderMaterial);
+    // Long enough to reach the pedals from the highest seat, bent at the knees below it.
+    const float boneLength = 0.55f * std::hypot(bigPost, kPedalSpread);
+    Leg left = BuildLeg(scene, rider, "Left", -kLegSpacing, boneLength, riderMaterial);
+    Leg right = BuildLeg(scene, rider, "Right", kLegSpacing, boneLength, riderMaterial);
+    auto& animator = rider.AddComponent<Platform::Animator>();
+    animator.SetLimb(Platform::AvatarIKGoal::LeftFoot, {left.hip, left.knee, left.foot, {1.0f, 0.0f, 0.0f}});
+    animator.SetLimb(Platform::AvatarIKGoal::RightFoot, {right.hip, right.knee, right.foot, {1.0f, 0.0f, 0.0f}});
+    rig.person = &rider.AddComponent<Person>();
+    rig.person->leftLeg = &leftPedal.GetTransform();
+    rig.person->rightLeg = &rightPedal.GetTransform();
+
+    root.SetActive(true);
+    return rig;
+}
+
+}  // namespace Velomire

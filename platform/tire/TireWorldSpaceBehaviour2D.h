@@ -1,0 +1,64 @@
+#pragma once
+
+#include "platform/engine/Component.h"
+#include "platform/engine/Vector2.h"
+
+#include <array>
+
+namespace Platform {
+
+class PhysicsWorld2D;
+class RigidBody2D;
+
+/// The soft tire's ground probe. Every frame it casts a fan of RayCount rays from a circle of
+/// `radius` around the wheel centre straight outward, each reaching `rayLength` further, and keeps
+/// per ray how far from the centre the tire may reach before it meets ground. The fan is fixed in
+/// world space (ray 0 points along +x, the others follow counter-clockwise), so a renderer finds
+/// the flattened part of the tire at the same rays whatever the wheel's spin. The wheel's own body
+/// and everything on the wheel's own layer (the other racing wheel) are passed through. A probe
+/// allocates nothing.
+class TireWorldSpaceBehaviour2D : public Component {
+public:
+    /// Rays in the fan.
+    static constexpr int RayCount = 32;
+
+    /// Radius of the circle the rays start on, world units. Set by the wheel scaler; 0.3 to 1.2.
+    float radius = 0.5f;
+    /// Nearest to the centre a contact may count, world units: closer contacts count as here.
+    float minRadius = 0.4f;
+    /// How far beyond `radius` each ray reaches, world units. Usually 0.05 to 0.3.
+    float rayLength = 0.1f;
+
+    /// Unit world direction of ray `index` (0 to RayCount − 1; other values wrap round).
+    static Vector2 GetRayDirection(int index);
+
+    /// Per ray, the distance from the centre to the tire surface found by the last probe: the hit
+    /// distance (never below `minRadius`), or radius + rayLength (never below `minRadius`) where the
+    /// ray met nothing.
+    const std::array<float, RayCount>& GetContactDistances() const { return distances; }
+    /// Per ray, whether the last probe met ground.
+    const std::array<bool, RayCount>& GetRayHits() const { return hits; }
+    /// Rays that met ground in the last probe.
+    int GetContactCount() const { return contactCount; }
+    /// The wheel centre the last probe started from, world units.
+    Vector2 GetProbeCenter() const { return probeCenter; }
+
+    /// Casts the fan now from the wheel's current centre; the per-frame hook calls it.
+    void Probe();
+
+protected:
+    void OnCreate() override;
+    void OnUpdate() override;
+
+private:
+    Vector2 CurrentCenter() const;
+
+    PhysicsWorld2D* world = nullptr;
+    RigidBody2D* body = nullptr;
+    std::array<float, RayCount> distances{};
+    std::array<bool, RayCount> hits{};
+    int contactCount = 0;
+    Vector2 probeCenter;
+};
+
+}  // namespace Platform
