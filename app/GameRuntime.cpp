@@ -1,5 +1,6 @@
 #include "app/GameRuntime.h"
 
+#include "app/Autoplay.h"
 #include "app/SceneAssembly.h"
 #include "framework/core/AutoLoader.h"
 #include "platform/engine/Application.h"
@@ -70,6 +71,7 @@ bool GameRuntime::Start(std::string& error) {
     RegisterContentKinds(resources);
     Platform::ContentProblems problems;
     resources.LoadFolder(GetAssetsFolder(), problems);
+    if (problems.Empty()) CheckContent(resources, problems);
     if (!problems.Empty()) {
         error.clear();
         for (const std::string& line : problems.lines) error += (error.empty() ? "" : "\n") + line;
@@ -82,11 +84,29 @@ bool GameRuntime::Start(std::string& error) {
 
 void GameRuntime::Frame(float dt) { loop->Frame(dt); }
 
+int GameRuntime::CheckAssets(const std::filesystem::path& folder, std::FILE* out) {
+    Platform::Scene scene;
+    AddStandardSystems(scene);
+    RegisterContentKinds(scene.GetResources());
+    Platform::ContentProblems problems;
+    scene.GetResources().LoadFolder(folder, problems);
+    if (problems.Empty()) CheckContent(scene.GetResources(), problems);
+    for (const std::string& line : problems.lines) std::fprintf(out, "%s\n", line.c_str());
+    if (problems.Empty()) std::fprintf(out, "%s: no problems\n", folder.string().c_str());
+    return problems.Empty() ? 0 : 1;
+}
+
 int GameRuntime::Run() {
+    if (options.checkAssets) return CheckAssets(GetAssetsFolder(), stdout);
     std::string error;
     if (!Start(error)) {
         std::fprintf(stderr, "%s\n", error.c_str());
         return 1;
+    }
+    if (!options.autoplay.empty()) {
+        Autoplay bot(*this, BotStrategy::Create(options.autoplay));
+        bool finished = bot.Play(options.levels, stdout);
+        return finished && Platform::Log::ErrorCount() == 0 ? 0 : 1;
     }
     if (options.headless) {
         for (long long i = 0; i < options.frames; ++i) Frame();

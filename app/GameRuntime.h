@@ -4,6 +4,7 @@
 #include "platform/engine/Loop.h"
 #include "platform/engine/Scene.h"
 
+#include <cstdio>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -27,6 +28,9 @@ public:
     bool Start(std::string& error);
     /// One headless frame of 1/60 s.
     void Frame(float dt = 1.0f / 60.0f);
+    /// Reads and checks every content file in `folder`, printing each problem as one line
+    /// `file: field: what is wrong (expected ...)`; 0 when there is none, 1 otherwise.
+    static int CheckAssets(const std::filesystem::path& folder, std::FILE* out);
     /// Runs the program as the options ask and returns the exit code.
     int Run();
 

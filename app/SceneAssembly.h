@@ -3,6 +3,7 @@
 namespace Platform {
 class Scene;
 class Resources;
+struct ContentProblems;
 }  // namespace Platform
 
 namespace Velomire::App {
@@ -12,6 +13,9 @@ namespace Velomire::App {
 void AddStandardSystems(Platform::Scene& scene);
 /// Registers the readers of every content kind the game loads from its asset folder.
 void RegisterContentKinds(Platform::Resources& resources);
+/// Checks what no single content file can tell (levels' blocks exist, the scene values name real
+/// levels); problems in the usual `file: field: what (expected ...)` form.
+void CheckContent(Platform::Resources& resources, Platform::ContentProblems& problems);
 /// Creates the game scene's objects and components (the part an editor would have saved).
 void AssembleGameScene(Platform::Scene& scene);
 
