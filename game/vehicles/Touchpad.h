@@ -2,10 +2,9 @@
 
 #include "platform/engine/Component.h"
 #include "platform/engine/Vector2.h"
-
-namespace Platform {
-struct PointerEventData;
-}
+#include "platform/ui/IDragHandler.h"
+#include "platform/ui/IPointerDownHandler.h"
+#include "platform/ui/IPointerUpHandler.h"
 
 namespace Velomire {
 
@@ -13,14 +12,17 @@ namespace Velomire {
 /// like a finger) hands it presses, drags and releases; it keeps the latest drag movement and
 /// announces presses and releases on the event bus. Reading an axis consumes it: a movement equal
 /// to the one seen at the previous read of that axis reads as 0.
-class Touchpad : public Platform::Component {
+class Touchpad : public Platform::Component,
+                 public Platform::IPointerDownHandler,
+                 public Platform::IDragHandler,
+                 public Platform::IPointerUpHandler {
 public:
     /// A pointer went down on the touchpad: raises PointerDown.
-    void OnPointerDown(const Platform::PointerEventData& eventData);
+    void OnPointerDown(const Platform::PointerEventData& eventData) override;
     /// A pointer moved: keeps its movement (screen pixels since its previous event, up positive).
-    void OnDrag(const Platform::PointerEventData& eventData);
+    void OnDrag(const Platform::PointerEventData& eventData) override;
     /// A pointer went up: raises PointerUp.
-    void OnPointerUp(const Platform::PointerEventData& eventData);
+    void OnPointerUp(const Platform::PointerEventData& eventData) override;
 
     /// A pointer is pressed on the touchpad.
     bool IsPointerDown() const { return isPointerDown; }

@@ -155,7 +155,9 @@ TEST_F(CoinTest, ACollectedCoinIsAnnouncedOnceAskedToVibrateOnceAndBackInItsPool
     ASSERT_TRUE(runner.RunUntil(
         [&] {
             // Frames of 1/60 s hold at most one 0.02 s step, so this looks after every step.
-            if (!picked.empty()) EXPECT_FALSE(coin->GetObject().IsActiveInHierarchy());
+            if (!picked.empty()) {
+                EXPECT_FALSE(coin->GetObject().IsActiveInHierarchy());
+            }
             return !picked.empty();
         },
         5));
