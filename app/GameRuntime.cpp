@@ -2,7 +2,9 @@
 
 #include "app/Autoplay.h"
 #include "app/SceneAssembly.h"
+#include "app/WindowedGame.h"
 #include "framework/core/AutoLoader.h"
+#include "game/camera/CameraContent.h"
 #include "platform/engine/Application.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Random.h"
@@ -40,9 +42,7 @@ std::filesystem::path GameRuntime::GetAssetsFolder() const {
     return VELOMIRE_DEFAULT_ASSETS;
 }
 
-bool GameRuntime::Start(std::string& error) {
-    Platform::Random::Seed(options.seed.value_or(kDefaultSeed));
-
+bool GameRuntime::OpenSettings(std::string& error) {
     if (!options.dataDir.empty()) {
         dataFolder = options.dataDir;
     } else {
@@ -63,6 +63,17 @@ bool GameRuntime::Start(std::string& error) {
     database = std::move(opened.database);
     settings = std::make_unique<Platform::SqliteSettingsStore>(*database);
     Platform::PlayerSettings::SetStore(settings.get());
+    return true;
+}
+
+bool GameRuntime::Start(std::string& error) {
+    Platform::Random::Seed(options.seed.value_or(kDefaultSeed));
+
+    if (externalSettings) {
+        Platform::PlayerSettings::SetStore(externalSettings);
+    } else if (!OpenSettings(error)) {
+        return false;
+    }
 
     scene = std::make_unique<Platform::Scene>();
     loop = std::make_unique<Platform::Loop>(*scene);
@@ -72,6 +83,7 @@ bool GameRuntime::Start(std::string& error) {
     Platform::ContentProblems problems;
     resources.LoadFolder(GetAssetsFolder(), problems);
     if (problems.Empty()) CheckContent(resources, problems);
+    if (problems.Empty()) Velomire::CheckCameraContent(*scene, problems);
     if (!problems.Empty()) {
         error.clear();
         for (const std::string& line : problems.lines) error += (error.empty() ? "" : "\n") + line;
@@ -91,6 +103,7 @@ int GameRuntime::CheckAssets(const std::filesystem::path& folder, std::FILE* out
     Platform::ContentProblems problems;
     scene.GetResources().LoadFolder(folder, problems);
     if (problems.Empty()) CheckContent(scene.GetResources(), problems);
+    if (problems.Empty()) Velomire::CheckCameraContent(scene, problems);
     for (const std::string& line : problems.lines) std::fprintf(out, "%s\n", line.c_str());
     if (problems.Empty()) std::fprintf(out, "%s: no problems\n", folder.string().c_str());
     return problems.Empty() ? 0 : 1;
@@ -112,8 +125,7 @@ int GameRuntime::Run() {
         for (long long i = 0; i < options.frames; ++i) Frame();
         return Platform::Log::ErrorCount() == 0 ? 0 : 1;
     }
-    std::fprintf(stderr, "velomire: the windowed game is not part of this build yet; run with --headless\n");
-    return 1;
+    return WindowedGame(*this).Run();
 }
 
 }  // namespace Velomire::App

@@ -1,6 +1,8 @@
 #include "app/SceneAssembly.h"
 
 #include "app/SceneValues.h"
+#include "game/camera/CameraContent.h"
+#include "game/camera/CameraRigBuilder.h"
 #include "game/economy/CoinsManager.h"
 #include "game/economy/ScoreManager.h"
 #include "game/flow/GameManager.h"
@@ -25,6 +27,9 @@
 #include "platform/render/AnimatorSystem.h"
 #include "platform/render/RenderSettings.h"
 #include "platform/tween/TweenSystem.h"
+#include "platform/ui/EventSystem.h"
+#include "screens/ScreenBuilder.h"
+#include "screens/ScreenContent.h"
 
 #include <stdexcept>
 
@@ -36,16 +41,20 @@ void AddStandardSystems(Platform::Scene& scene) {
     scene.AddSystem<Platform::TriggerSystem3D>();
     scene.AddSystem<Platform::AnimatorSystem>();
     scene.AddSystem<Platform::RenderSettings>();
+    scene.AddSystem<Platform::EventSystem>(scene);
 }
 
 void RegisterContentKinds(Platform::Resources& resources) {
     Velomire::RegisterContentKinds(resources);
+    Velomire::RegisterCameraContentKinds(resources);
     resources.RegisterAssetType("SceneValues", &SceneValues::Read);
     resources.AddPrefab(MakeCoinPrefab());
+    UI::RegisterScreenContentKinds(resources);
 }
 
 void CheckContent(Platform::Resources& resources, Platform::ContentProblems& problems) {
     Velomire::CheckContent(resources, problems);
+    UI::CheckScreenContent(resources, problems);
     std::vector<SceneValues*> values = resources.LoadAllAssets<SceneValues>();
     if (values.size() != 1) {
         problems.Add("scene.json", "(file)",
@@ -126,6 +135,11 @@ void AssembleGameScene(Platform::Scene& scene) {
 
     FinishBuilder::Zone finish = FinishBuilder::Build(scene, values.finish, &root);
     if (!finish.root) throw std::runtime_error("The finish zone could not be built from scene.json.");
+
+    CameraRigBuilder::Rig camera = CameraRigBuilder::BuildFromContent(scene, &player.root->GetTransform(), &root);
+    if (!camera.camera) throw std::runtime_error("The camera could not be built from camera.json.");
+
+    UI::BuildScreens(scene, root);
 
     root.SetActive(true);
 }

@@ -3,6 +3,7 @@
 #include "game/camera/CameraSettings.h"
 #include "game/camera/ColorSheme.h"
 #include "game/levels/CameraTriggerPlace.h"
+
 #include "platform/engine/Resources.h"
 #include "platform/engine/Scene.h"
 #include "platform/engine/SceneObject.h"
@@ -13,10 +14,16 @@
 namespace Velomire {
 
 void RegisterCameraContentKinds(Platform::Resources& resources) {
-    resources.RegisterAssetType("CameraSettings", [](const nlohmann::json& d, Platform::ContentReadContext& c)
-                                    -> std::unique_ptr<Platform::DataAsset> { return CameraSettings::Read(d, c); });
-    resources.RegisterAssetType("ColorSheme", [](const nlohmann::json& d, Platform::ContentReadContext& c)
-                                    -> std::unique_ptr<Platform::DataAsset> { return ColorSheme::Read(d, c); });
+    resources.RegisterAssetType(
+        "CameraSettings",
+        [](const nlohmann::json& d, Platform::ContentReadContext& c) -> std::unique_ptr<Platform::DataAsset> {
+            return CameraSettings::Read(d, c);
+        });
+    resources.RegisterAssetType(
+        "ColorSheme",
+        [](const nlohmann::json& d, Platform::ContentReadContext& c) -> std::unique_ptr<Platform::DataAsset> {
+            return ColorSheme::Read(d, c);
+        });
 }
 
 void CheckCameraContent(Platform::Scene& scene, Platform::ContentProblems& problems) {

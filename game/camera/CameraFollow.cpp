@@ -1,8 +1,10 @@
 #include "game/camera/CameraFollow.h"
 
-#include "framework/events/Events.h"
 #include "game/vehicles/Character.h"
 #include "game/vehicles/PlayerManager.h"
+
+#include "framework/events/Events.h"
+
 #include "platform/engine/Mathf.h"
 #include "platform/engine/Scene.h"
 #include "platform/engine/Transform.h"

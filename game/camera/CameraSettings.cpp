@@ -42,19 +42,25 @@ bool ReadEase(const JsonFields& fields, const char* field, Platform::Ease& out) 
             return true;
         }
     }
-    fields.Problem(field, "\"" + name + "\" is not an easing curve (expected a name such as \"Linear\", \"InOutSine\" or "
-                                        "\"OutCubic\")");
+    fields.Problem(field, "\"" + name +
+                              "\" is not an easing curve (expected a name such as \"Linear\", \"InOutSine\" or "
+                              "\"OutCubic\")");
     return false;
 }
 
 void ReadState(const JsonFields& fields, CameraState& out) {
-    if (!fields.Json().is_object()) return;
     RejectUnknown(fields, {"localPosition", "localRotation", "fov", "duration", "ease"}, "a camera framing");
     fields.Vec3("localPosition", out.localPosition);
     fields.Vec3("localRotation", out.localRotation);
     fields.Float("fov", out.fov, 1.0f, 179.0f);
     fields.Float("duration", out.duration, 0.0f, 60.0f, false);
     ReadEase(fields, "ease", out.ease);
+}
+
+/// Reads the framing `field` of `parent`; a missing or ill-typed one is a single problem.
+void ReadState(const JsonFields& parent, const char* field, CameraState& out) {
+    const JsonFields fields = parent.Object(field);
+    if (parent.Has(field) && parent.Json()[field].is_object()) ReadState(fields, out);
 }
 
 }  // namespace
@@ -106,10 +112,10 @@ std::unique_ptr<CameraSettings> CameraSettings::Read(const nlohmann::json& docum
     follow.Float("lerpY", settings->lerpY, 0.0f, 1000.0f);
     follow.Float("lerpZ", settings->lerpZ, 0.0f, 1000.0f);
 
-    ReadState(root.Object("stateStart"), settings->stateStart);
-    ReadState(root.Object("stateGame"), settings->stateGame);
-    ReadState(root.Object("stateSucceed"), settings->stateSucceed);
-    ReadState(root.Object("stateLose"), settings->stateLose);
+    ReadState(root, "stateStart", settings->stateStart);
+    ReadState(root, "stateGame", settings->stateGame);
+    ReadState(root, "stateSucceed", settings->stateSucceed);
+    ReadState(root, "stateLose", settings->stateLose);
 
     const JsonFields named = root.Object("states");
     if (named.Json().is_object()) {
@@ -118,8 +124,7 @@ std::unique_ptr<CameraSettings> CameraSettings::Read(const nlohmann::json& docum
                 named.Problem("\"\"", "is an empty framing name (expected a name such as \"jump\")");
                 continue;
             }
-            const JsonFields state = named.Object(stateName.c_str());
-            ReadState(state, settings->states[stateName]);
+            ReadState(named, stateName.c_str(), settings->states[stateName]);
         }
     }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "game/camera/CameraState.h"
+
 #include "platform/engine/DataAsset.h"
 
 #include <nlohmann/json.hpp>

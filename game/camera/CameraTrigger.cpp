@@ -1,7 +1,8 @@
 #include "game/camera/CameraTrigger.h"
 
-#include "framework/events/Events.h"
 #include "game/camera/MainCamera.h"
+
+#include "framework/events/Events.h"
 
 namespace Velomire {
 

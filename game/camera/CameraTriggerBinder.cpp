@@ -1,8 +1,10 @@
 #include "game/camera/CameraTriggerBinder.h"
 
-#include "framework/events/Events.h"
 #include "game/camera/CameraTrigger.h"
 #include "game/levels/CameraTriggerPlace.h"
+
+#include "framework/events/Events.h"
+
 #include "platform/engine/Log.h"
 #include "platform/engine/Scene.h"
 #include "platform/engine/SceneObject.h"
@@ -62,6 +64,10 @@ int CameraTriggerBinder::BindAll() {
         Attach(*place, state->second);
         ++bound;
     }
+    // Forget reported places that are gone, so a new place at a reused address is reported too.
+    std::erase_if(refused, [this](const CameraTriggerPlace* place) {
+        return std::find(found.begin(), found.end(), place) == found.end();
+    });
     return bound;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "game/camera/CameraState.h"
+
 #include "platform/engine/Component.h"
 
 #include <map>

@@ -15,8 +15,9 @@ std::unique_ptr<ColorSheme> ColorSheme::Read(const nlohmann::json& document, Pla
         bool known = key == "type";
         for (const char* name : fieldNames) known = known || key == name;
         if (!known) {
-            context.Problem(key, "is not a field of a ColorSheme (expected one of: type, road01Color, road02Color, "
-                                 "gradientTopColor, gradientBottomColor, fogColor)");
+            context.Problem(key,
+                            "is not a field of a ColorSheme (expected one of: type, road01Color, road02Color, "
+                            "gradientTopColor, gradientBottomColor, fogColor)");
         }
     }
 

@@ -1,8 +1,10 @@
 #include "game/camera/ColorShemeManager.h"
 
-#include "framework/events/Events.h"
 #include "game/camera/ColorSheme.h"
 #include "game/levels/LevelsManager.h"
+
+#include "framework/events/Events.h"
+
 #include "platform/engine/Log.h"
 #include "platform/engine/Scene.h"
 #include "platform/render/Material.h"

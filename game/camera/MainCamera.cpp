@@ -2,6 +2,7 @@
 
 #include "framework/events/Events.h"
 #include "framework/ui/CanvasElement.h"
+
 #include "platform/engine/Application.h"
 #include "platform/engine/Log.h"
 #include "platform/render/Camera.h"
@@ -24,8 +25,9 @@ void MainCamera::OnCreate() {
     s_camera = GetComponent<Platform::Camera>();
     s_mainCamera = this;
     if (!s_camera) {
-        Platform::Log::Error("MainCamera on '" + GetObject().GetName() +
-                             "' finds no Camera on its object; framings will move it but not change its field of view.");
+        Platform::Log::Error(
+            "MainCamera on '" + GetObject().GetName() +
+            "' finds no Camera on its object; framings will move it but not change its field of view.");
     }
     Quarnix::UI::CanvasElement::SetGameCamera(s_camera);
 
@@ -60,12 +62,12 @@ void MainCamera::ChangeState(const CameraState& state) {
     // Our sequences take no curve of their own; each holds a single tween, so easing that tween
     // eases the sequence.
     if (Platform::Camera* camera = GetComponent<Platform::Camera>()) {
-        Platform::Tween fov = Tweens()
-                                  .To([camera] { return camera->GetFieldOfView(); },
-                                      [camera](float degrees) { camera->SetFieldOfView(degrees); }, state.fov,
-                                      state.duration)
-                                  .SetTarget(camera)
-                                  .SetEase(state.ease);
+        Platform::Tween fov =
+            Tweens()
+                .To([camera] { return camera->GetFieldOfView(); },
+                    [camera](float degrees) { camera->SetFieldOfView(degrees); }, state.fov, state.duration)
+                .SetTarget(camera)
+                .SetEase(state.ease);
         Sequence({fov}).SetUpdate(clock);
     }
     Sequence({MoveLocal(state.localPosition, state.duration).SetEase(state.ease)}).SetUpdate(clock);

@@ -1,7 +1,8 @@
 #pragma once
 
-#include "framework/core/Base.h"
 #include "game/camera/CameraState.h"
+
+#include "framework/core/Base.h"
 
 namespace Platform {
 class Camera;
