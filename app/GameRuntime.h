@@ -11,6 +11,7 @@
 
 namespace Platform {
 class Database;
+class SettingsStore;
 class SqliteSettingsStore;
 }  // namespace Platform
 
@@ -23,6 +24,9 @@ public:
     explicit GameRuntime(Options options);
     ~GameRuntime();
 
+    /// Keeps the settings in `store` instead of the player's database (no data folder is used):
+    /// for tests and the headless harness. `store` must outlive the runtime; call before Start.
+    void UseSettingsStore(Platform::SettingsStore* store) { externalSettings = store; }
     /// Opens storage, loads content and boots the scene. On failure returns false and fills `error`
     /// with one line (or several, one per content problem).
     bool Start(std::string& error);
@@ -40,10 +44,14 @@ public:
     std::filesystem::path GetDataFolder() const { return dataFolder; }
 
 private:
+    /// Opens the player's database in the data folder and installs its settings store.
+    bool OpenSettings(std::string& error);
+
     Options options;
     std::filesystem::path dataFolder;
     std::unique_ptr<Platform::Database> database;
     std::unique_ptr<Platform::SqliteSettingsStore> settings;
+    Platform::SettingsStore* externalSettings = nullptr;
     std::unique_ptr<Platform::Scene> scene;
     std::unique_ptr<Platform::Loop> loop;
 };
