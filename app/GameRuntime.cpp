@@ -9,6 +9,9 @@
 #include "platform/engine/Log.h"
 #include "platform/engine/Random.h"
 #include "platform/engine/Resources.h"
+#include "platform/analytics/AnalyticsClient.h"
+#include "platform/analytics/AnalyticsEndpoint.h"
+#include "platform/analytics/OutboxAnalyticsClient.h"
 #include "platform/storage/Database.h"
 #include "platform/storage/PlayerSettings.h"
 #include "platform/storage/SqliteSettingsStore.h"
@@ -35,6 +38,8 @@ GameRuntime::~GameRuntime() {
     scene.reset();
     Platform::Application::SetActiveScene(nullptr);
     Platform::PlayerSettings::SetStore(nullptr);
+    Platform::AnalyticsClient::Set(nullptr);
+    analytics.reset();
 }
 
 std::filesystem::path GameRuntime::GetAssetsFolder() const {
@@ -53,8 +58,16 @@ bool GameRuntime::OpenSettings(std::string& error) {
         }
         dataFolder = folder.folder;
     }
+    std::string endpointError;
+    Platform::AnalyticsEndpoint endpoint =
+        Platform::AnalyticsEndpoint::FromEnvironment(options.analyticsUrl, endpointError);
+    if (!endpointError.empty()) {
+        error = "velomire: " + endpointError;
+        return false;
+    }
     Platform::Database::Options dbOptions;
     dbOptions.tables.push_back(Platform::SqliteSettingsStore::Schema());
+    dbOptions.tables.push_back(Platform::OutboxAnalyticsClient::Schema());
     Platform::Database::OpenResult opened = Platform::Database::Open(dataFolder, dbOptions);
     if (!opened) {
         error = "velomire: " + opened.error;
@@ -63,6 +76,10 @@ bool GameRuntime::OpenSettings(std::string& error) {
     database = std::move(opened.database);
     settings = std::make_unique<Platform::SqliteSettingsStore>(*database);
     Platform::PlayerSettings::SetStore(settings.get());
+    Platform::OutboxAnalyticsClient::Options analyticsOptions;
+    analyticsOptions.endpoint = endpoint;
+    analytics = std::make_unique<Platform::OutboxAnalyticsClient>(*database, analyticsOptions);
+    Platform::AnalyticsClient::Set(analytics.get());
     return true;
 }
 

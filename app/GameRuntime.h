@@ -11,6 +11,7 @@
 
 namespace Platform {
 class Database;
+class OutboxAnalyticsClient;
 class SettingsStore;
 class SqliteSettingsStore;
 }  // namespace Platform
@@ -51,6 +52,7 @@ private:
     std::filesystem::path dataFolder;
     std::unique_ptr<Platform::Database> database;
     std::unique_ptr<Platform::SqliteSettingsStore> settings;
+    std::unique_ptr<Platform::OutboxAnalyticsClient> analytics;
     Platform::SettingsStore* externalSettings = nullptr;
     std::unique_ptr<Platform::Scene> scene;
     std::unique_ptr<Platform::Loop> loop;

@@ -6,6 +6,8 @@
 #include "game/economy/CoinsManager.h"
 #include "game/economy/ScoreManager.h"
 #include "game/flow/GameManager.h"
+#include "game/services/AnalyticsManager.h"
+#include "game/services/VibrationManager.h"
 #include "game/levels/Content.h"
 #include "game/levels/GenerationManager.h"
 #include "game/levels/Level.h"
@@ -106,6 +108,8 @@ void AssembleGameScene(Platform::Scene& scene) {
     scene.CreateObject("ProgressManager", &root).AddComponent<ProgressManager>();
     scene.CreateObject("CoinsManager", &root).AddComponent<CoinsManager>();
     scene.CreateObject("ScoreManager", &root).AddComponent<ScoreManager>();
+    scene.CreateObject("AnalyticsManager", &root).AddComponent<AnalyticsManager>();
+    scene.CreateObject("VibrationManager", &root).AddComponent<VibrationManager>();
 
     Platform::SceneObject& input = scene.CreateObject("Input", &root);
     auto& touchpad = scene.CreateObject("Touchpad", &input).AddComponent<Touchpad>();

@@ -1,0 +1,91 @@
+#include "platform/analytics/AnalyticsEndpoint.h"
+
+#include <curl/curl.h>
+
+#include <cstdlib>
+#include <memory>
+
+namespace Platform {
+
+namespace {
+
+struct UrlDeleter {
+    void operator()(CURLU* url) const { curl_url_cleanup(url); }
+};
+using UrlHandle = std::unique_ptr<CURLU, UrlDeleter>;
+
+std::string Part(CURLU* url, CURLUPart part) {
+    char* value = nullptr;
+    if (curl_url_get(url, part, &value, 0) != CURLUE_OK || value == nullptr) return {};
+    std::string text = value;
+    curl_free(value);
+    return text;
+}
+
+// Checks `url` and says what is wrong with it, naming where it came from; empty when usable.
+std::string CheckUrl(const std::string& url, std::string_view source) {
+    std::string where = "analytics URL '" + url + "' from " + std::string(source);
+    UrlHandle handle(curl_url());
+    if (!handle) return "cannot check " + where + ": out of memory";
+    CURLUcode code = curl_url_set(handle.get(), CURLUPART_URL, url.c_str(), CURLU_NON_SUPPORT_SCHEME);
+    if (code != CURLUE_OK) return where + " is not a URL (" + curl_url_strerror(code) + ")";
+    std::string scheme = Part(handle.get(), CURLUPART_SCHEME);
+    if (scheme != "http" && scheme != "https") return where + " is not http:// or https://";
+    if (Part(handle.get(), CURLUPART_HOST).empty()) return where + " names no host";
+    return {};
+}
+
+// Header values end at a line break, so one inside the key would let it write other headers.
+std::string CheckKey(std::string_view key) {
+    for (std::size_t i = 0; i < key.size(); ++i) {
+        unsigned char c = static_cast<unsigned char>(key[i]);
+        if (c < 0x21 || c > 0x7e) {
+            return std::string(AnalyticsEndpoint::KeyVariable) +
+                   " holds a character that cannot go in an HTTP header (at " + "position " + std::to_string(i + 1) +
+                   "; the key itself is not shown)";
+        }
+    }
+    return {};
+}
+
+}  // namespace
+
+std::string AnalyticsEndpoint::RedactedUrl() const {
+    UrlHandle handle(curl_url());
+    if (!handle || curl_url_set(handle.get(), CURLUPART_URL, url.c_str(), CURLU_NON_SUPPORT_SCHEME) != CURLUE_OK) {
+        return "(unreadable analytics URL)";
+    }
+    curl_url_set(handle.get(), CURLUPART_USER, nullptr, 0);
+    curl_url_set(handle.get(), CURLUPART_PASSWORD, nullptr, 0);
+    curl_url_set(handle.get(), CURLUPART_QUERY, nullptr, 0);
+    curl_url_set(handle.get(), CURLUPART_FRAGMENT, nullptr, 0);
+    std::string shown = Part(handle.get(), CURLUPART_URL);
+    return shown.empty() ? "(unreadable analytics URL)" : shown;
+}
+
+AnalyticsEndpoint AnalyticsEndpoint::FromEnvironment(std::string_view commandLineUrl, std::string& error) {
+    return Resolve(commandLineUrl, std::getenv(UrlVariable), std::getenv(KeyVariable), error);
+}
+
+AnalyticsEndpoint AnalyticsEndpoint::Resolve(std::string_view commandLineUrl, const char* environmentUrl,
+                                             const char* environmentKey, std::string& error) {
+    AnalyticsEndpoint endpoint;
+    std::string source;
+    if (!commandLineUrl.empty()) {
+        endpoint.url = commandLineUrl;
+        source = "--analytics-url";
+    } else if (environmentUrl != nullptr && *environmentUrl != '\0') {
+        endpoint.url = environmentUrl;
+        source = std::string("the environment variable ") + UrlVariable;
+    }
+    error.clear();
+    if (!endpoint.url.empty()) error = CheckUrl(endpoint.url, source);
+    if (error.empty() && environmentKey != nullptr) {
+        error = CheckKey(environmentKey);
+        if (error.empty()) endpoint.key = environmentKey;
+    }
+    if (!error.empty()) return {};
+    return endpoint;
+}
+
+}  // namespace Platform

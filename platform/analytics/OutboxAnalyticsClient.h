@@ -1,0 +1,88 @@
+#pragma once
+
+#include "platform/analytics/AnalyticsClient.h"
+#include "platform/analytics/AnalyticsDelivery.h"
+#include "platform/analytics/AnalyticsEndpoint.h"
+#include "platform/storage/Statement.h"
+#include "platform/storage/TableSchema.h"
+
+#include <chrono>
+#include <cstdint>
+#include <functional>
+#include <memory>
+
+namespace Platform {
+
+class Database;
+
+/// The analytics client the game runs with. Report writes the event into the outbox table
+/// analytics_events of the player's database (one INSERT, nothing else on the game's thread), so
+/// events survive crashes and launches until a collector has taken them. With an endpoint, a
+/// background thread posts them as JSON batches and deletes each batch only after a 2xx answer;
+/// without one they simply stay. The outbox is bounded: past the limit, the oldest are dropped.
+/// Main thread only, except where said.
+class OutboxAnalyticsClient final : public AnalyticsClient {
+public:
+    /// How the client delivers; the defaults are the game's.
+    struct Options {
+        /// The collector and the application key; no URL: events stay in the outbox.
+        AnalyticsEndpoint endpoint;
+        /// Most events kept; at a Flush the oldest past it are dropped. Usually 10000.
+        std::int64_t maxEvents = 10000;
+        /// Most events per request. Usually 100.
+        int batchSize = 100;
+        /// Wait after the first failed attempt, doubled after each further one. Usually 1 s.
+        std::chrono::milliseconds firstRetryDelay{1000};
+        /// Longest wait between attempts. Usually 60 s.
+        std::chrono::milliseconds maxRetryDelay{60000};
+        /// Longest one request may take, connecting included. Usually 10 s.
+        std::chrono::milliseconds requestTimeout{10000};
+    };
+
+    using DeliveryStatus = AnalyticsDelivery::Status;
+
+    /// The outbox table, to pass in Database::Options::tables before opening. Ids are never
+    /// reused, so a collector can drop the repeats of a retried batch by id.
+    static TableSchema Schema();
+
+    /// Uses `database`, which must have been opened with Schema() and must outlive the client;
+    /// starts the delivery thread when the endpoint has a URL. Throws std::logic_error when the
+    /// outbox table was not declared.
+    OutboxAnalyticsClient(Database& database, Options options);
+    /// Stops delivery promptly (a request in flight is cut short, its events stay for next time).
+    ~OutboxAnalyticsClient() override;
+
+    /// Stores one event: `params` as a JSON object in their order, ints as numbers, strings as
+    /// strings; created_at in Unix milliseconds. An empty name or an empty or repeated parameter
+    /// name is logged as an error and the event is not stored.
+    void Report(std::string_view name, const AnalyticsParameters& params) override;
+    /// Drops the oldest events past maxEvents (one log line per overflow), writes the delivery
+    /// thread's pending log lines, and wakes delivery. Never waits for the network.
+    void Flush() override;
+
+    /// True when a delivery thread runs, i.e. the endpoint has a URL.
+    bool Delivers() const { return delivery != nullptr; }
+    /// What delivery has done so far; all zero without an endpoint. Any thread.
+    DeliveryStatus GetDeliveryStatus() const;
+    /// Waits up to `timeout` for `condition` on the delivery status (e.g. drained); false at once
+    /// without an endpoint. Log lines from delivery are written afterwards.
+    bool WaitForDelivery(const std::function<bool(const DeliveryStatus&)>& condition,
+                         std::chrono::milliseconds timeout);
+
+private:
+    void DropOldestPastLimit();
+    void WriteDeliveryLog();
+    std::int64_t StoredEvents() const;
+
+    Database& database;
+    Options options;
+    Statement insert;
+    Statement dropOldest;
+    // Rows counted at open, plus what this client added, minus what it dropped; delivery's
+    // removals are subtracted when needed. Counting avoids a table scan at every Flush.
+    std::int64_t counted = 0;
+    bool overflowLogged = false;
+    std::unique_ptr<AnalyticsDelivery> delivery;
+};
+
+}  // namespace Platform
