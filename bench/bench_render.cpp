@@ -1,4 +1,3 @@
-#include "bench/AllocationCounter.h"
 #include "platform/engine/Mathf.h"
 #include "platform/engine/Scene.h"
 #include "platform/render/Camera.h"
@@ -11,6 +10,8 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
+
+#include "bench/AllocationCounter.h"
 
 #include <benchmark/benchmark.h>
 
@@ -96,7 +97,8 @@ Camera& BuildRaceScene(Scene& scene) {
 
     SceneObject& canvasObject = scene.CreateObject("Canvas");
     canvasObject.AddComponent<Canvas>();
-    auto rect = [&](const char* name, Vector2 anchor, Vector2 position, Vector2 size, SceneObject* parent) -> SceneObject& {
+    auto rect = [&](const char* name, Vector2 anchor, Vector2 position, Vector2 size,
+                    SceneObject* parent) -> SceneObject& {
         SceneObject& o = scene.CreateObject(name, parent ? parent : &canvasObject);
         RectTransform& r = o.AddComponent<RectTransform>();
         r.anchorMin = r.anchorMax = anchor;

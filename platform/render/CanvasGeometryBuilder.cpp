@@ -69,7 +69,8 @@ void CanvasGeometryBuilder::Walk(const SceneObject& object, const Affine& parent
         const float right = std::max(p0.x, p1.x) * unitsToPixels.x;
         const float top = screenHeight - std::max(p0.y, p1.y) * unitsToPixels.y;
         const float bottom = screenHeight - std::min(p0.y, p1.y) * unitsToPixels.y;
-        if (const Image* image = child.GetComponent<Image>(); image && image->IsEnabled() && right > left && bottom > top) {
+        if (const Image* image = child.GetComponent<Image>();
+            image && image->IsEnabled() && right > left && bottom > top) {
             AddImage(*image, left, top, right, bottom, out);
         }
         // A label overflows its rect like any text, so even a zero-size rect shows it around that point.
@@ -90,7 +91,8 @@ void CanvasGeometryBuilder::AddTriangle(DrawList& out, ScreenVertex a, ScreenVer
     out.commands.back().count += 3;
 }
 
-void CanvasGeometryBuilder::AddImage(const Image& image, float left, float top, float right, float bottom, DrawList& out) {
+void CanvasGeometryBuilder::AddImage(const Image& image, float left, float top, float right, float bottom,
+                                     DrawList& out) {
     const Color color = image.GetColor();
     if (!(color.a > 0.0f)) return;
     ++images;
@@ -127,8 +129,10 @@ void CanvasGeometryBuilder::AddImage(const Image& image, float left, float top, 
             ScreenVertex firstRim{};
             for (int corner = 0; corner < 4; ++corner) {
                 for (int k = 0; k <= kCornerSegments; ++k) {
-                    const float angle = Mathf::Pi * 0.5f * (static_cast<float>(corner) + static_cast<float>(k) / kCornerSegments);
-                    const ScreenVertex rim = at(ccx[corner] + radius * std::cos(angle), ccy[corner] - radius * std::sin(angle));
+                    const float angle =
+                        Mathf::Pi * 0.5f * (static_cast<float>(corner) + static_cast<float>(k) / kCornerSegments);
+                    const ScreenVertex rim =
+                        at(ccx[corner] + radius * std::cos(angle), ccy[corner] - radius * std::sin(angle));
                     if (havePrevious) {
                         AddTriangle(out, centre, previous, rim);
                     } else {
@@ -144,8 +148,8 @@ void CanvasGeometryBuilder::AddImage(const Image& image, float left, float top, 
     }
 }
 
-void CanvasGeometryBuilder::AddText(const Text& text, float left, float top, float right, float bottom, const Affine& affine,
-                                    DrawList& out) {
+void CanvasGeometryBuilder::AddText(const Text& text, float left, float top, float right, float bottom,
+                                    const Affine& affine, DrawList& out) {
     if (text.GetText().empty() || !(text.GetColor().a > 0.0f)) return;
     const float fontPixels = text.GetFontSize() * unitsToPixels.y;
     if (!(fontPixels >= 1.0f)) return;

@@ -69,7 +69,8 @@ private:
 
     void Walk(const SceneObject& object, const Affine& parent, DrawList& out);
     void AddImage(const Image& image, float left, float top, float right, float bottom, DrawList& out);
-    void AddText(const Text& text, float left, float top, float right, float bottom, const Affine& affine, DrawList& out);
+    void AddText(const Text& text, float left, float top, float right, float bottom, const Affine& affine,
+                 DrawList& out);
     void AddTriangle(DrawList& out, ScreenVertex a, ScreenVertex b, ScreenVertex c);
 
     std::vector<Canvas*> canvases;

@@ -9,7 +9,9 @@
 namespace Platform {
 
 PixelImage::PixelImage(int w, int h)
-    : width(std::max(w, 0)), height(std::max(h, 0)), bytes(static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4u, 0) {}
+    : width(std::max(w, 0)),
+      height(std::max(h, 0)),
+      bytes(static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4u, 0) {}
 
 std::size_t PixelImage::Offset(int x, int y) const {
     if (x < 0 || y < 0 || x >= width || y >= height) {

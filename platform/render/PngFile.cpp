@@ -1,8 +1,9 @@
 #include "platform/render/PngFile.h"
 
-#include <png.h>
-
 #include <cstring>
+#include <png.h>
+#include <string>
+#include <utility>
 
 namespace Platform {
 

@@ -25,7 +25,9 @@ struct ScreenVertex {
     static std::uint8_t ToByte(float channel) {
         return static_cast<std::uint8_t>(std::lround(std::clamp(channel, 0.0f, 1.0f) * 255.0f));
     }
-    static ScreenVertex At(float x, float y, Color c) { return {x, y, ToByte(c.r), ToByte(c.g), ToByte(c.b), ToByte(c.a)}; }
+    static ScreenVertex At(float x, float y, Color c) {
+        return {x, y, ToByte(c.r), ToByte(c.g), ToByte(c.b), ToByte(c.a)};
+    }
 };
 
 }  // namespace Platform

@@ -94,7 +94,8 @@ struct WorldGeometryBuilder::View {
         const Vector3 lo = box.GetMin();
         const Vector3 hi = box.GetMax();
         for (int i = 0; i < 8; ++i) {
-            const Vector3 p = objectToView.MultiplyPoint3x4({(i & 1) ? hi.x : lo.x, (i & 2) ? hi.y : lo.y, (i & 4) ? hi.z : lo.z});
+            const Vector3 p =
+                objectToView.MultiplyPoint3x4({(i & 1) ? hi.x : lo.x, (i & 2) ? hi.y : lo.y, (i & 4) ? hi.z : lo.z});
             if (p.z >= nearPlane) insideAny |= 1u;
             if (p.z <= farPlane) insideAny |= 2u;
             if (p.x <= p.z * kx) insideAny |= 4u;
@@ -117,8 +118,8 @@ void WorldGeometryBuilder::SetLighting(const Lighting& value) {
         return;
     }
     if (!(value.strength >= 0.0f && value.strength <= 1.0f)) {
-        Log::Error("WorldGeometryBuilder::SetLighting needs a strength from 0 to 1, got " + std::to_string(value.strength) +
-                   "; the light is kept.");
+        Log::Error("WorldGeometryBuilder::SetLighting needs a strength from 0 to 1, got " +
+                   std::to_string(value.strength) + "; the light is kept.");
         return;
     }
     lighting = value;
@@ -133,7 +134,8 @@ Color WorldGeometryBuilder::Shade(Color color, float depth) const {
     return settings ? settings->Shade(color, depth) : color;
 }
 
-void WorldGeometryBuilder::Build(const Scene& scene, const Camera& camera, Vector2 screenSize, std::vector<ScreenVertex>& out) {
+void WorldGeometryBuilder::Build(const Scene& scene, const Camera& camera, Vector2 screenSize,
+                                 std::vector<ScreenVertex>& out) {
     out.clear();
     stats = {};
     settings = scene.FindSystem<RenderSettings>();
@@ -188,7 +190,8 @@ int WorldGeometryBuilder::ClipPolygon(const Corner* in, int count, Corner* out, 
         if (sp >= 0.0f) out[n++] = p;
         if ((sp >= 0.0f) != (sq >= 0.0f)) {
             const float f = sp / (sp - sq);
-            out[n++] = {Vector3::Lerp(p.position, q.position, f), Color::Lerp(p.color, q.color, f), p.key + (q.key - p.key) * f};
+            out[n++] = {Vector3::Lerp(p.position, q.position, f), Color::Lerp(p.color, q.color, f),
+                        p.key + (q.key - p.key) * f};
         }
     }
     return n;
@@ -248,8 +251,8 @@ void WorldGeometryBuilder::DrawRenderer(const Renderer& renderer, const View& vi
     }
 }
 
-void WorldGeometryBuilder::EmitGradient(const Corner (&triangle)[3], Color bottom, Color top, float bottomY, float spanY,
-                                        const View& view) {
+void WorldGeometryBuilder::EmitGradient(const Corner (&triangle)[3], Color bottom, Color top, float bottomY,
+                                        float spanY, const View& view) {
     if (!(spanY > 0.0f)) {
         Corner flat[3] = {triangle[0], triangle[1], triangle[2]};
         for (Corner& c : flat) c.color = bottom;
@@ -259,7 +262,8 @@ void WorldGeometryBuilder::EmitGradient(const Corner (&triangle)[3], Color botto
     // One band per 8-bit colour step: flat bands fill fast on a software rasteriser and look the
     // same as an interpolated gradient once rounded to 8 bits.
     float levels = 0.0f;
-    for (float d : {top.r - bottom.r, top.g - bottom.g, top.b - bottom.b, top.a - bottom.a}) levels = std::max(levels, std::fabs(d) * 255.0f);
+    for (float d : {top.r - bottom.r, top.g - bottom.g, top.b - bottom.b, top.a - bottom.a})
+        levels = std::max(levels, std::fabs(d) * 255.0f);
     const int bands = std::clamp(static_cast<int>(std::ceil(levels)), 1, kMaxGradientBands);
     const float bandHeight = spanY / static_cast<float>(bands);
     const float lo = std::min({triangle[0].key, triangle[1].key, triangle[2].key});
@@ -287,14 +291,16 @@ void WorldGeometryBuilder::EmitGradient(const Corner (&triangle)[3], Color botto
 void WorldGeometryBuilder::EmitPolygon(const Corner* polygon, int count, const View& view) {
     Corner clipped[kMaxPolygon];
     const float nearPlane = view.nearPlane;
-    const int n = ClipPolygon(polygon, count, clipped, [nearPlane](const Corner& c) { return c.position.z - nearPlane; });
+    const int n =
+        ClipPolygon(polygon, count, clipped, [nearPlane](const Corner& c) { return c.position.z - nearPlane; });
     if (n < 3) return;
     float depth = 0.0f;
     for (int i = 0; i < n; ++i) depth += clipped[i].position.z;
     depth /= static_cast<float>(n);
     const ScreenVertex first = view.Project(clipped[0]);
     for (int i = 1; i + 1 < n; ++i) {
-        PendingTriangle t{depth, static_cast<int>(pending.size()), {first, view.Project(clipped[i]), view.Project(clipped[i + 1])}};
+        PendingTriangle t{
+            depth, static_cast<int>(pending.size()), {first, view.Project(clipped[i]), view.Project(clipped[i + 1])}};
         EvenOut(t.corners);
         pending.push_back(t);
     }

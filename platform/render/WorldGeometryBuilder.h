@@ -21,8 +21,10 @@ class Scene;
 /// then every live particle as a small disc, back to front. Colours: the material's "_Color" ×
 /// the vertex colour × a directional light, then the scene's RenderSettings (ambient tint and
 /// linear fog by view depth). A material with "_ColorTop" and "_ColorBot" is a sky gradient:
-/// bottom to top of the mesh's own box, two-sided, neither lit nor fogged. All working storage is
-/// kept between frames, so a steady scene builds without allocating.
+/// bottom to top of the mesh's own box, two-sided, neither lit nor fogged, cut into flat bands
+/// one 8-bit colour step apart. A triangle whose corners differ by at most two 8-bit steps gets
+/// one colour: software rasterisers fill flat triangles several times faster, and neither shows.
+/// All working storage is kept between frames, so a steady scene builds without allocating.
 class WorldGeometryBuilder {
 public:
     /// The one directional light that lets extruded blocks read as solid: their top strip and
@@ -87,7 +89,8 @@ private:
     };
 
     void DrawRenderer(const Renderer& renderer, const View& view);
-    void EmitGradient(const Corner (&triangle)[3], Color bottom, Color top, float bottomY, float spanY, const View& view);
+    void EmitGradient(const Corner (&triangle)[3], Color bottom, Color top, float bottomY, float spanY,
+                      const View& view);
     /// Clips a convex polygon at the near plane and queues it as triangles.
     void EmitPolygon(const Corner* polygon, int count, const View& view);
     /// Keeps the part of a convex polygon where `side` is not negative; returns the corner count.

@@ -3,7 +3,6 @@
 #include "platform/sdl/SdlFontFiles.h"
 
 #include <SDL_ttf.h>
-
 #include <cstdint>
 #include <memory>
 #include <string>

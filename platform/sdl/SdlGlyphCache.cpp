@@ -3,7 +3,6 @@
 #include "platform/sdl/SdlFontCache.h"
 
 #include <SDL_ttf.h>
-
 #include <algorithm>
 
 namespace Platform {

@@ -5,7 +5,6 @@
 #include "platform/ui/Text.h"
 
 #include <SDL.h>
-
 #include <cstdint>
 #include <string_view>
 #include <unordered_map>

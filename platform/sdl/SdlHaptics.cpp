@@ -1,7 +1,6 @@
 #include "platform/sdl/SdlHaptics.h"
 
 #include <SDL.h>
-
 #include <algorithm>
 
 namespace Platform {

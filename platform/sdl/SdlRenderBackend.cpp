@@ -9,7 +9,6 @@
 #include "platform/sdl/SdlTextCache.h"
 
 #include <SDL.h>
-
 #include <algorithm>
 #include <cmath>
 #include <utility>
@@ -67,7 +66,8 @@ std::unique_ptr<SdlRenderBackend> SdlRenderBackend::Make(SDL_Renderer* renderer,
     return std::unique_ptr<SdlRenderBackend>(new SdlRenderBackend(renderer, ownedSurface, std::move(fonts), settings));
 }
 
-SdlRenderBackend::SdlRenderBackend(SDL_Renderer* r, SDL_Surface* s, std::unique_ptr<SdlFontCache> f, const Settings& settings)
+SdlRenderBackend::SdlRenderBackend(SDL_Renderer* r, SDL_Surface* s, std::unique_ptr<SdlFontCache> f,
+                                   const Settings& settings)
     : renderer(r),
       surface(s),
       fonts(std::move(f)),
@@ -145,7 +145,8 @@ void SdlRenderBackend::DrawTriangles(const std::vector<ScreenVertex>& vertices, 
         int end = start + 1;
         while (end < triangles && opaque(end) == runOpaque) ++end;
         SDL_SetRenderDrawBlendMode(renderer, runOpaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
-        if (SDL_RenderGeometry(renderer, nullptr, &sdlVertices[static_cast<std::size_t>(start) * 3], (end - start) * 3, nullptr, 0) != 0 &&
+        if (SDL_RenderGeometry(renderer, nullptr, &sdlVertices[static_cast<std::size_t>(start) * 3], (end - start) * 3,
+                               nullptr, 0) != 0 &&
             !reportedGeometryFailure) {
             Log::Error(std::string("SDL_RenderGeometry failed; the frame is incomplete: ") + SDL_GetError());
             reportedGeometryFailure = true;
@@ -197,7 +198,8 @@ void SdlRenderBackend::DrawText(const CanvasGeometryBuilder::TextItem& item) {
     SDL_RenderCopyF(renderer, raster->texture, nullptr, &dst);
 }
 
-void SdlRenderBackend::Label(const Rect& box, std::string_view text, int fontSize, Color color, TextAlignment alignment) {
+void SdlRenderBackend::Label(const Rect& box, std::string_view text, int fontSize, Color color,
+                             TextAlignment alignment) {
     glyphCache->DrawLabel(box, text, fontSize, color, alignment);
 }
 
@@ -210,7 +212,8 @@ bool SdlRenderBackend::CaptureFrame(PixelImage& image, std::string& error) {
         error = "cannot read the frame: the drawing surface has no pixels.";
         return false;
     }
-    if (SDL_RenderReadPixels(renderer, nullptr, SDL_PIXELFORMAT_RGBA32, frame.GetBytes().data(), frame.GetWidth() * 4) != 0) {
+    if (SDL_RenderReadPixels(renderer, nullptr, SDL_PIXELFORMAT_RGBA32, frame.GetBytes().data(),
+                             frame.GetWidth() * 4) != 0) {
         error = std::string("cannot read the frame's pixels: ") + SDL_GetError();
         return false;
     }

@@ -2,6 +2,7 @@
 
 #include "platform/engine/Log.h"
 #include "platform/sdl/SdlFontCache.h"
+#include "platform/ui/RichText.h"
 
 #include <SDL_ttf.h>
 
@@ -62,9 +63,13 @@ bool SdlTextCache::Rasterise(const Text& text, int pixelSize, int wrapAlign, Ent
 
     TTF_Font* font = fonts.Get(pixelSize, text.IsBold());
     if (!font) return false;
+    // Markup (<b>, <color=...>, ...) is taken out, as the UI's text layout measures it; the label's
+    // own weight and colour apply to the whole of it.
+    const std::string visible = RichText::StripTags(entry.content);
+    if (visible.empty()) return false;
     TTF_SetFontWrappedAlign(font, wrapAlign);
     // Wrap length 0 breaks lines at '\n' only.
-    SDL_Surface* surface = TTF_RenderUTF8_Blended_Wrapped(font, entry.content.c_str(), SDL_Color{255, 255, 255, 255}, 0);
+    SDL_Surface* surface = TTF_RenderUTF8_Blended_Wrapped(font, visible.c_str(), SDL_Color{255, 255, 255, 255}, 0);
     if (!surface) {
         Log::Error("Cannot rasterise the label '" + entry.content + "': " + TTF_GetError());
         return false;

@@ -3,7 +3,6 @@
 #include "platform/ui/Text.h"
 
 #include <SDL.h>
-
 #include <cstdint>
 #include <string>
 #include <unordered_map>

@@ -32,7 +32,8 @@ Vector2 SdlTextMeasurer::Measure(std::string_view text, float fontSize, bool bol
     std::size_t start = 0;
     while (true) {
         const std::size_t end = text.find('\n', start);
-        const std::string_view part = text.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start);
+        const std::string_view part =
+            text.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start);
         ++lines;
         if (!part.empty()) {
             line.assign(part);

@@ -17,7 +17,8 @@ std::unique_ptr<SdlWindow> SdlWindow::Create(const Def& def, std::string& error)
         return nullptr;
     }
     std::unique_ptr<SdlWindow> w(new SdlWindow());
-    if (!def.videoDriver.empty()) SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, def.videoDriver.c_str(), SDL_HINT_OVERRIDE);
+    if (!def.videoDriver.empty())
+        SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, def.videoDriver.c_str(), SDL_HINT_OVERRIDE);
     const int started = SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
     if (!def.videoDriver.empty()) SDL_ResetHint(SDL_HINT_VIDEODRIVER);
     if (started != 0) {
@@ -29,7 +30,8 @@ std::unique_ptr<SdlWindow> SdlWindow::Create(const Def& def, std::string& error)
 
     Uint32 flags = SDL_WINDOW_ALLOW_HIGHDPI | (def.hidden ? SDL_WINDOW_HIDDEN : SDL_WINDOW_SHOWN);
     if (def.resizable) flags |= SDL_WINDOW_RESIZABLE;
-    w->window = SDL_CreateWindow(def.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, def.width, def.height, flags);
+    w->window = SDL_CreateWindow(def.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, def.width,
+                                 def.height, flags);
     if (!w->window) {
         error = std::string("cannot open the window: ") + SDL_GetError();
         return nullptr;
@@ -172,17 +174,20 @@ void SdlWindow::Handle(const SDL_Event& event) {
         // Touches also arrive as mouse events marked SDL_TOUCH_MOUSEID; the finger events carry them.
         case SDL_MOUSEBUTTONDOWN:
             if (event.button.which != SDL_TOUCH_MOUSEID && event.button.button == SDL_BUTTON_LEFT) {
-                pointers.MouseDown(WindowToPixels(static_cast<float>(event.button.x), static_cast<float>(event.button.y)));
+                pointers.MouseDown(
+                    WindowToPixels(static_cast<float>(event.button.x), static_cast<float>(event.button.y)));
             }
             break;
         case SDL_MOUSEMOTION:
             if (event.motion.which != SDL_TOUCH_MOUSEID) {
-                pointers.MouseMove(WindowToPixels(static_cast<float>(event.motion.x), static_cast<float>(event.motion.y)));
+                pointers.MouseMove(
+                    WindowToPixels(static_cast<float>(event.motion.x), static_cast<float>(event.motion.y)));
             }
             break;
         case SDL_MOUSEBUTTONUP:
             if (event.button.which != SDL_TOUCH_MOUSEID && event.button.button == SDL_BUTTON_LEFT) {
-                pointers.MouseUp(WindowToPixels(static_cast<float>(event.button.x), static_cast<float>(event.button.y)));
+                pointers.MouseUp(
+                    WindowToPixels(static_cast<float>(event.button.x), static_cast<float>(event.button.y)));
             }
             break;
         case SDL_FINGERDOWN:

@@ -42,8 +42,9 @@ public:
         /// Draws with SDL's software renderer instead of the GPU one (which it falls back to anyway
         /// when no GPU renderer starts).
         bool softwareRenderer = false;
-        /// SDL video driver to use, e.g. "offscreen" or "dummy" for runs without a display, "x11"
-        /// under Xvfb; empty lets SDL choose (and SDL_VIDEODRIVER from the environment apply).
+        /// SDL video driver to use: "dummy" for runs without a display (tests), "x11" under Xvfb;
+        /// empty lets SDL choose (and SDL_VIDEODRIVER from the environment apply). The
+        /// "offscreen" driver works too but loads EGL, whose libraries leak under the sanitizers.
         std::string videoDriver;
         SdlRenderBackend::Settings render;
     };

@@ -67,7 +67,8 @@ protected:
         return object;
     }
 
-    Image& AddImage(const std::string& name, Vector2 position, Vector2 size, Color color, SceneObject* parent = nullptr) {
+    Image& AddImage(const std::string& name, Vector2 position, Vector2 size, Color color,
+                    SceneObject* parent = nullptr) {
         Image& image = AddRect(name, position, size, parent).AddComponent<Image>();
         image.SetColor(color);
         return image;
@@ -174,9 +175,13 @@ TEST_P(SdlTextAlignmentTest, LabelInkSitsWhereItsAlignmentSays) {
     ASSERT_TRUE(ink.Any());
     const float width = static_cast<float>(ink.right - ink.left);
     EXPECT_GT(width, 60.0f) << "seven letters at 30 pixels";
-    const float expectedX = GetParam().horizontal < 0 ? 10.0f + width / 2 : GetParam().horizontal > 0 ? 260.0f - width / 2 : 135.0f;
+    const float expectedX = GetParam().horizontal < 0   ? 10.0f + width / 2
+                            : GetParam().horizontal > 0 ? 260.0f - width / 2
+                                                        : 135.0f;
     EXPECT_NEAR(ink.CentreX(), expectedX, 6.0f);
-    const float expectedY = GetParam().vertical < 0 ? 190.0f + 18.0f : GetParam().vertical > 0 ? 290.0f - 18.0f : 240.0f;
+    const float expectedY = GetParam().vertical < 0   ? 190.0f + 18.0f
+                            : GetParam().vertical > 0 ? 290.0f - 18.0f
+                                                      : 240.0f;
     EXPECT_NEAR(ink.CentreY(), expectedY, 8.0f);
 }
 
@@ -212,6 +217,19 @@ TEST_F(SdlCanvasRenderTest, LabelsAreRasterisedOnlyWhenTheirTextOrFontChanges) {
     text.GetObject().SetActive(false);
     Draw();
     EXPECT_EQ(backend->GetLastFrameStats().texts, 0);
+}
+
+TEST_F(SdlCanvasRenderTest, MarkupIsTakenOutOfTheDrawnText) {
+    Text& text = AddRect("Go", {0.0f, 0.0f}, {1000.0f, 400.0f}).AddComponent<Text>();
+    text.SetFontSize(120.0f);
+    text.SetText("Go!");
+    const Ink plain = FindInk(Draw(), 0, 0, kWidth, kHeight);
+    text.SetText("<color=#FFD700>Go</color>!");
+    const Ink marked = FindInk(Draw(), 0, 0, kWidth, kHeight);
+    ASSERT_TRUE(plain.Any());
+    EXPECT_EQ(marked.left, plain.left);
+    EXPECT_EQ(marked.right, plain.right);
+    EXPECT_EQ(marked.top, plain.top);
 }
 
 class OverlayWriter : public Component {

@@ -2,6 +2,7 @@
 #include "platform/render/Camera.h"
 #include "platform/render/ParticleSystem.h"
 #include "platform/render/RenderSettings.h"
+#include "platform/render/SkinnedMeshRenderer.h"
 #include "platform/sdl/SdlRenderBackend.h"
 
 #include "SdlTestSupport.h"
@@ -49,7 +50,8 @@ TEST_F(SdlWorldRenderTest, SkyGradientFillsTheViewFromBottomToTop) {
     for (int x : {0, kWidth / 2, kWidth - 1}) {
         EXPECT_TRUE(Near(image.GetPixel(x, 0), kTop, tolerance)) << "top row, x " << x;
         EXPECT_TRUE(Near(image.GetPixel(x, kHeight - 1), kBottom, tolerance)) << "bottom row, x " << x;
-        EXPECT_TRUE(Near(image.GetPixel(x, kHeight / 2), Color::Lerp(kBottom, kTop, 0.5f), tolerance)) << "middle, x " << x;
+        EXPECT_TRUE(Near(image.GetPixel(x, kHeight / 2), Color::Lerp(kBottom, kTop, 0.5f), tolerance))
+            << "middle, x " << x;
     }
     for (int y = 1; y < kHeight; ++y) {
         ASSERT_LE(image.GetPixel(kWidth / 2, y).b, image.GetPixel(kWidth / 2, y - 1).b) << "no step back at row " << y;
@@ -75,8 +77,10 @@ TEST_F(SdlWorldRenderTest, BoxShowsItsColourFrontAndTopLitDifferently) {
     EXPECT_GT(top.r, front.r + 0.03f) << "the top strip must read brighter than the front face";
     // Beside the box the sky is untouched: only the faces turned to the camera were drawn.
     const Vector3 beside = camera.WorldToScreenPoint({-2.5f, 0.0f, -1.0f}, {kWidth, kHeight});
-    EXPECT_TRUE(Near(PixelAt(image, camera, {-2.5f, 0.0f, -1.0f}), Color::Lerp(kBottom, kTop, beside.y / kHeight), 0.02f));
-    EXPECT_EQ(backend->GetLastFrameStats().worldTriangles - skyTriangles, 4) << "only the front and the top face the camera";
+    EXPECT_TRUE(
+        Near(PixelAt(image, camera, {-2.5f, 0.0f, -1.0f}), Color::Lerp(kBottom, kTop, beside.y / kHeight), 0.02f));
+    EXPECT_EQ(backend->GetLastFrameStats().worldTriangles - skyTriangles, 4)
+        << "only the front and the top face the camera";
 }
 
 TEST_F(SdlWorldRenderTest, WithoutLightTheBoxHasExactlyItsMaterialTimesVertexColour) {
@@ -118,7 +122,8 @@ TEST_F(SdlWorldRenderTest, NearerRenderersCoverFartherOnesUnlessTheirSortingOrde
     EXPECT_TRUE(Near(Draw({0.0f, 0.0f, -3.5f}), lit));
 
     nearBox.SetSortingOrder(-1);
-    EXPECT_TRUE(Near(Draw({0.0f, 0.0f, -3.5f}), Times(kRed, backend->GetWorldBuilder().LightFactor({0.0f, 0.0f, -1.0f}))));
+    EXPECT_TRUE(
+        Near(Draw({0.0f, 0.0f, -3.5f}), Times(kRed, backend->GetWorldBuilder().LightFactor({0.0f, 0.0f, -1.0f}))));
 }
 
 TEST_F(SdlWorldRenderTest, GeometryBehindTheCameraIsClippedNotMirrored) {
@@ -146,6 +151,19 @@ TEST_F(SdlWorldRenderTest, ObjectsOutsideTheViewOrSwitchedOffCostNothing) {
     backend->DrawFrame(scene, &camera);
     EXPECT_EQ(backend->GetLastFrameStats().renderers, 0);
     EXPECT_EQ(backend->GetLastFrameStats().worldTriangles, 0);
+}
+
+TEST_F(SdlWorldRenderTest, SkinnedMeshesAreDrawnAsTheirBlendShapesDeformThem) {
+    backend = SdlTesting::MakeOffscreen(kWidth, kHeight, 0.0f);
+    auto mesh = std::make_shared<Mesh>(MeshBuilder::Box({1.0f, 1.0f, 1.0f}, "Wheel"));
+    ASSERT_TRUE(mesh->AddBlendShape(
+        "Shift", std::vector<Vector3>(static_cast<std::size_t>(mesh->GetVertexCount()), {2.0f, 0.0f, 0.0f})));
+    SkinnedMeshRenderer& wheel =
+        scene.CreateObject("Wheel").AddComponent<SkinnedMeshRenderer>(mesh, std::make_shared<Material>("Tire", kGreen));
+    EXPECT_TRUE(Near(Draw({0.0f, 0.0f, -0.5f}), kGreen));
+    wheel.SetBlendShapeWeight(0, 100.0f);
+    EXPECT_TRUE(Near(Draw({2.0f, 0.0f, -0.5f}), kGreen));
+    EXPECT_TRUE(Near(Draw({0.0f, 0.0f, -0.5f}), Color::Black())) << "the undeformed place is empty";
 }
 
 TEST_F(SdlWorldRenderTest, ParticlesAreDrawnWhereTheyAreInTheirColour) {

@@ -18,16 +18,18 @@ namespace Platform {
 namespace {
 
 std::uint32_t BigEndian(const std::array<unsigned char, 24>& b, int at) {
-    return (std::uint32_t{b[at]} << 24) | (std::uint32_t{b[at + 1]} << 16) | (std::uint32_t{b[at + 2]} << 8) | b[at + 3];
+    return (std::uint32_t{b[at]} << 24) | (std::uint32_t{b[at + 1]} << 16) | (std::uint32_t{b[at + 2]} << 8) |
+           b[at + 3];
 }
 
 class SdlScreenshotTest : public ::testing::Test {
 protected:
     void TearDown() override { std::filesystem::remove(path); }
 
-    std::string path = (std::filesystem::temp_directory_path() /
-                        ("velomire-shot-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) + ".png"))
-                           .string();
+    std::string path =
+        (std::filesystem::temp_directory_path() /
+         ("velomire-shot-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) + ".png"))
+            .string();
 };
 
 TEST_F(SdlScreenshotTest, WritesAPngOfTheFrameAtTheSurfaceSize) {

@@ -41,9 +41,9 @@ inline ::testing::AssertionResult Near(Color actual, Color expected, float toler
         std::fabs(actual.b - expected.b) <= tolerance) {
         return ::testing::AssertionSuccess();
     }
-    return ::testing::AssertionFailure() << "(" << actual.r << ", " << actual.g << ", " << actual.b << ") is not within "
-                                         << tolerance << " of (" << expected.r << ", " << expected.g << ", "
-                                         << expected.b << ")";
+    return ::testing::AssertionFailure() << "(" << actual.r << ", " << actual.g << ", " << actual.b
+                                         << ") is not within " << tolerance << " of (" << expected.r << ", "
+                                         << expected.g << ", " << expected.b << ")";
 }
 
 inline Color Times(Color c, float f) { return {c.r * f, c.g * f, c.b * f, c.a}; }
@@ -88,7 +88,8 @@ inline MeshRenderer& AddBox(Scene& scene, const std::string& name, Vector3 posit
 
 /// The pixel (top-left origin) under a world point as the camera sees it.
 inline Color PixelAt(const PixelImage& image, const Camera& camera, Vector3 world) {
-    const Vector3 s = camera.WorldToScreenPoint(world, {static_cast<float>(image.GetWidth()), static_cast<float>(image.GetHeight())});
+    const Vector3 s =
+        camera.WorldToScreenPoint(world, {static_cast<float>(image.GetWidth()), static_cast<float>(image.GetHeight())});
     return image.GetPixel(static_cast<int>(s.x), static_cast<int>(static_cast<float>(image.GetHeight()) - s.y));
 }
 

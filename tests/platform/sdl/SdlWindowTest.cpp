@@ -45,10 +45,11 @@ protected:
         return ::testing::AssertionSuccess();
     }
     return ::testing::AssertionFailure() << "got '" << r.kind << "' pointer " << e.pointerId << " at (" << e.position.x
-                                         << ", " << e.position.y << ") delta (" << e.delta.x << ", " << e.delta.y << ")";
+                                         << ", " << e.position.y << ") delta (" << e.delta.x << ", " << e.delta.y
+                                         << ")";
 }
 
-/// A hidden 540 × 960 window on SDL's offscreen video driver: no display is needed.
+/// A hidden 540 × 960 window on SDL's dummy video driver: no display, no GPU and no EGL needed.
 class SdlWindowTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -57,10 +58,10 @@ protected:
         def.hidden = true;
         def.softwareRenderer = true;
         def.vsync = false;
-        def.videoDriver = "offscreen";
+        def.videoDriver = "dummy";
         std::string error;
         window = SdlWindow::Create(def, error);
-        ASSERT_NE(window, nullptr) << "the offscreen SDL window did not open: " << error;
+        ASSERT_NE(window, nullptr) << "the SDL window on the dummy video driver did not open: " << error;
         window->SetPointerSink(&sink);
         window->AttachScene(&scene);
         window->PumpEvents();
@@ -116,7 +117,7 @@ protected:
 TEST_F(SdlWindowTest, OpensPortraitAtTheDefaultSize) {
     EXPECT_EQ(window->GetScreenSize().x, 540.0f);
     EXPECT_EQ(window->GetScreenSize().y, 960.0f);
-    EXPECT_EQ(window->GetVideoDriverName(), "offscreen");
+    EXPECT_EQ(window->GetVideoDriverName(), "dummy");
     EXPECT_EQ(window->GetRenderBackend().GetRendererName(), "software");
 }
 
