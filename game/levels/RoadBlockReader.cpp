@@ -61,11 +61,16 @@ using Platform::Vector3;
 constexpr float MinEdge = 0.005f;
 constexpr float LevelTolerance = 1e-5f;
 constexpr float PointTolerance = 1e-4f;
-// The drawn road reaches from just in front of the player's lane (z = 0) to behind the
-// opponent's (z = 1).
-constexpr float DrawFront = -0.5f;
-constexpr float DrawDepth = 2.5f;
-constexpr float FloorBelowLowest = 4.0f;
+// The drawn road reaches from in front of the player's lane (z = 0) to behind the opponent's
+// (z = 1), so both wheels are seen standing on it rather than cut off by its front face.
+constexpr float DrawFront = -0.8f;
+constexpr float DrawDepth = 2.8f;
+// Deep enough that a camera looking down at a climb still sees ground, not sky, below the road.
+constexpr float FloorBelowLowest = 30.0f;
+// Drawn before the wheels whatever the depth: one renderer's sort depth stands for its whole
+// mesh, and a road reaching 30 m down and across both lanes would otherwise be drawn over the
+// wheel behind its middle. The wheels only ever stand on or beside the ground, never inside it.
+constexpr int GroundSortingOrder = -1;
 constexpr float TriggerBottom = -10.0f;
 constexpr float TriggerTop = 30.0f;
 
@@ -769,6 +774,7 @@ void AddDrawing(Platform::SceneObject& owner, const std::shared_ptr<Platform::Me
     Platform::SceneObject& drawing = owner.GetScene().CreateObject("Mesh", &owner);
     drawing.GetTransform().SetLocalPosition({0.0f, 0.0f, DrawFront});
     auto& renderer = drawing.AddComponent<Platform::MeshRenderer>();
+    renderer.SetSortingOrder(GroundSortingOrder);
     renderer.SetMesh(mesh);
     renderer.SetSharedMaterials(std::move(materials));
 }

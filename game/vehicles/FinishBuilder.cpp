@@ -1,6 +1,7 @@
 #include "game/vehicles/FinishBuilder.h"
 
 #include "game/levels/RoadCollider.h"
+#include "game/levels/RoadMaterials.h"
 #include "game/vehicles/Cannon.h"
 #include "game/vehicles/Finish.h"
 #include "game/vehicles/FinishCoinCollectTile.h"
@@ -33,6 +34,12 @@ using Platform::Vector2;
 using Platform::Vector3;
 
 namespace {
+
+// The road's own order, so the tiles sit with the ground under both lanes.
+constexpr int TileSortingOrder = -1;
+// The tiles are thin slabs; ground drawn this far under each keeps the sky from showing below
+// the finish, as under the road.
+constexpr float GroundBelowTile = 30.0f;
 
 std::string Number(float value) {
     std::ostringstream out;
@@ -98,10 +105,27 @@ std::shared_ptr<Platform::Prefab> FinishBuilder::MakeTilePrefab(const Values& va
         return box;
     }());
     auto material = std::make_shared<Platform::Material>("FinishTile");
+    auto ground = std::make_shared<Platform::Mesh>([&] {
+        const Vector3 groundSize{size.x, GroundBelowTile, size.z};
+        Platform::Mesh box = Platform::MeshBuilder::Box(groundSize, "FinishGround");
+        std::vector<Vector3> vertices = box.GetVertices();
+        for (Vector3& v : vertices) v += Vector3{size.x * 0.5f, -size.y - groundSize.y * 0.5f, centerZ};
+        box.SetVertices(std::move(vertices));
+        return box;
+    }());
 
     return std::make_shared<Platform::Prefab>(TilePrefabName, [=](SceneObject& root) {
         Platform::Scene& scene = root.GetScene();
         auto& renderer = root.AddComponent<Platform::MeshRenderer>(mesh, material);
+        renderer.SetSortingOrder(TileSortingOrder);
+
+        // Painted like the road's front face, whose colour scheme the resources carry.
+        std::vector<RoadMaterials*> roads = scene.GetResources().LoadAllAssets<RoadMaterials>();
+        if (!roads.empty() && roads.front()->road01) {
+            SceneObject& below = scene.CreateObject("Ground", &root);
+            auto& groundRenderer = below.AddComponent<Platform::MeshRenderer>(ground, roads.front()->road01);
+            groundRenderer.SetSortingOrder(TileSortingOrder);
+        }
 
         SceneObject& label = scene.CreateObject("CoinLabel", &root);
         label.GetTransform().SetLocalPosition({size.x * 0.5f, -size.y * 0.5f, centerZ - size.z * 0.5f - 0.01f});
