@@ -133,14 +133,17 @@ int GameRuntime::Run() {
         std::fprintf(stderr, "%s\n", error.c_str());
         return 1;
     }
+    // A damaged database that was moved aside at start is reported and recovered from; only
+    // errors during play make a headless run fail.
+    const int errorsAtStart = Platform::Log::ErrorCount();
     if (!options.autoplay.empty()) {
         Autoplay bot(*this, BotStrategy::Create(options.autoplay));
         bool finished = bot.Play(options.levels, stdout);
-        return finished && Platform::Log::ErrorCount() == 0 ? 0 : 1;
+        return finished && Platform::Log::ErrorCount() == errorsAtStart ? 0 : 1;
     }
     if (options.headless) {
         for (long long i = 0; i < options.frames; ++i) Frame();
-        return Platform::Log::ErrorCount() == 0 ? 0 : 1;
+        return Platform::Log::ErrorCount() == errorsAtStart ? 0 : 1;
     }
     return WindowedGame(*this).Run();
 }

@@ -305,9 +305,23 @@ Attempt Examine(const fs::path& path, const Database::Options& options, const st
     return CheckTables(db.Get(), path, declared, false, missing);
 }
 
+fs::path WithSuffix(const fs::path& path, std::string_view suffix);
+
 Attempt TryOpen(const fs::path& path, const Database::Options& options, const std::vector<Declared>& declared) {
     std::error_code ec;
     if (fs::exists(fs::symlink_status(path, ec))) {
+        // A run killed before the file switched to the write-ahead log leaves a hot rollback
+        // journal that a read-only connection cannot undo. Let SQLite roll it back first; the
+        // damage checks below then see the file as it was before the interrupted write.
+        if (fs::exists(WithSuffix(path, "-journal"), ec)) {
+            Connection recover;
+            if (sqlite3_open_v2(path.c_str(), recover.Out(), SQLITE_OPEN_READWRITE | SQLITE_OPEN_FULLMUTEX, nullptr) ==
+                SQLITE_OK) {
+                sqlite3_busy_timeout(recover.Get(), static_cast<int>(options.busyTimeout.count()));
+                std::string ignored;
+                RunOne(recover.Get(), "PRAGMA schema_version", ignored, nullptr);
+            }
+        }
         Attempt examined = Examine(path, options, declared);
         if (examined.verdict != Verdict::Ok) return examined;
     }
@@ -357,7 +371,7 @@ fs::path WithSuffix(const fs::path& path, std::string_view suffix) {
     return result;
 }
 
-constexpr std::string_view Companions[] = {"-wal", "-shm"};
+constexpr std::string_view Companions[] = {"-wal", "-shm", "-journal"};
 
 // Moves the damaged file and its companions to a free timestamped name; never deletes anything.
 bool MoveAside(const fs::path& path, fs::path& target, std::string& error) {
