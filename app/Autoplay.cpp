@@ -2,7 +2,9 @@
 
 #include "app/GameRuntime.h"
 #include "framework/events/Events.h"
+#include "framework/ui/ButtonColor.h"
 #include "game/economy/CoinsManager.h"
+#include "game/flow/GameManager.h"
 #include "game/levels/LevelRoadBlock.h"
 #include "game/levels/LevelsManager.h"
 #include "game/vehicles/Character.h"
@@ -13,7 +15,13 @@
 #include "game/vehicles/Touchpad.h"
 #include "platform/engine/Log.h"
 #include "platform/physics/RigidBody2D.h"
+#include "platform/ui/EventSystem.h"
 #include "platform/ui/PointerEventData.h"
+#include "screens/CanvasPlacement.h"
+#include "screens/Lose.h"
+#include "screens/Splash.h"
+#include "screens/Start.h"
+#include "screens/Success.h"
 
 #include <algorithm>
 #include <cmath>
@@ -25,12 +33,8 @@ namespace {
 using Quarnix::Callback;
 using Quarnix::Events;
 
-// How long the bot looks at the start screen before its first press, and how long the countdown
-// runs before the race starts; the countdown screen takes over this timing once it exists.
+// How long the bot looks at the start screen before its first press, in real seconds.
 constexpr double kStartScreenSeconds = 0.5;
-constexpr double kCountdownSeconds = 3.0;
-// How long the bot looks at the result before pressing "next".
-constexpr double kResultSeconds = 1.0;
 // The fastest a finger moves across the glass in one frame, in screen pixels.
 constexpr float kMaxDragPerFrame = 40.0f;
 // Scale differences below this are not worth a drag.
@@ -48,28 +52,23 @@ std::string AttemptResult::ToJsonLine() const {
 }
 
 Autoplay::Autoplay(GameRuntime& r, std::unique_ptr<BotStrategy> s) : runtime(r), strategy(std::move(s)) {
-    Events::RequestSplash += Callback<>::Bind<&Autoplay::OnRequestSplash>(this);
     Events::GameStarted += Callback<>::Bind<&Autoplay::OnGameStarted>(this);
     Events::GameSucceed += Callback<>::Bind<&Autoplay::OnGameSucceed>(this);
     Events::GameLosed += Callback<>::Bind<&Autoplay::OnGameLosed>(this);
 }
 
 Autoplay::~Autoplay() {
-    Events::RequestSplash -= Callback<>::Bind<&Autoplay::OnRequestSplash>(this);
     Events::GameStarted -= Callback<>::Bind<&Autoplay::OnGameStarted>(this);
     Events::GameSucceed -= Callback<>::Bind<&Autoplay::OnGameSucceed>(this);
     Events::GameLosed -= Callback<>::Bind<&Autoplay::OnGameLosed>(this);
-}
-
-void Autoplay::OnRequestSplash() {
-    // The splash curtain would fade in and then ask for the reset; the bot asks at once.
-    resetRequested = true;
 }
 
 void Autoplay::OnGameStarted() {
     raceStart = runtime.GetScene().GetTime().time;
     blocks.clear();
     runtime.GetScene().FindComponents(blocks);
+    resultIn = false;
+    EnterPhase(Phase::Racing);
 }
 
 void Autoplay::OnGameSucceed() {
@@ -82,17 +81,33 @@ void Autoplay::OnGameLosed() {
     resultWon = false;
 }
 
+bool Autoplay::FindScreens() {
+    Platform::Scene& scene = runtime.GetScene();
+    events = scene.FindSystem<Platform::EventSystem>();
+    splash = scene.FindComponent<UI::Splash>(true);
+    start = scene.FindComponent<UI::Start>(true);
+    success = scene.FindComponent<UI::Success>(true);
+    lose = scene.FindComponent<UI::Lose>(true);
+    touchpad = scene.FindComponent<Touchpad>(true);
+    return events && splash && start && success && lose && touchpad;
+}
+
 bool Autoplay::Play(int attempts, std::FILE* out) {
     bool allFinished = true;
-    Platform::Scene& scene = runtime.GetScene();
-    const Platform::Time& time = scene.GetTime();
-    // The splash curtain asks for the first reset once the scene has loaded.
-    Events::RequestResetBySplash.Call();
-    phase = Phase::WaitingToStart;
-    phaseStart = time.time;
+    const Platform::Time& time = runtime.GetScene().GetTime();
+    if (!FindScreens()) {
+        Platform::Log::Error("autoplay: the game scene has no interface to play through (event system, splash, start, "
+                             "result screens and touchpad)");
+        return false;
+    }
+    // The splash curtain has asked for the first reset when the scene loaded.
+    EnterPhase(Phase::WaitingToStart);
 
     while (true) {
-        Frame();
+        if (!Frame()) {
+            allFinished = false;
+            break;
+        }
         runtime.Frame();
         if (phase == Phase::Racing && !resultIn && time.time - raceStart > kMaxRaceSeconds) {
             Platform::Log::Error("autoplay: level " + std::to_string(LevelsManager::GetLevel()) +
@@ -101,42 +116,48 @@ bool Autoplay::Play(int attempts, std::FILE* out) {
             allFinished = false;
             Events::RequestGameLose.Call();
         }
-        if (phase != Phase::Result) continue;
-        if (static_cast<int>(results.size()) >= attempts) break;
-        if (time.time - phaseStart < kResultSeconds) continue;
-        // The result screen's next button; the game flow answers with RequestSplash.
-        Events::ResetAvailable.Call();
-        Events::RequestReset.Call();
-        if (resetRequested) {
-            resetRequested = false;
-            Events::RequestResetBySplash.Call();
-        }
-        phase = Phase::WaitingToStart;
-        phaseStart = time.time;
+        if (phase == Phase::Result && static_cast<int>(results.size()) >= attempts) break;
     }
     for (const AttemptResult& r : results) std::fprintf(out, "%s\n", r.ToJsonLine().c_str());
     std::fflush(out);
     return allFinished;
 }
 
-void Autoplay::Frame() {
-    const double now = runtime.GetScene().GetTime().time;
+void Autoplay::EnterPhase(Phase next) {
+    phase = next;
+    phaseStart = runtime.GetScene().GetTime().unscaledTime;
+    readySince = -1.0;
+}
+
+bool Autoplay::StartScreenReady() const {
+    // The curtain takes every press while it is up, so the bot waits until it has gone.
+    return start->GetState() == UI::Start::State::Shown && splash->GetState() == UI::Splash::State::Hidden &&
+           !GameManager::IsCountdownStarted();
+}
+
+Quarnix::UI::ButtonColor* Autoplay::ShownNextButton() const {
+    if (success->GetObject().IsActiveInHierarchy()) return success->nextButton;
+    if (lose->GetObject().IsActiveInHierarchy()) return lose->nextButton;
+    return nullptr;
+}
+
+bool Autoplay::Frame() {
+    const Platform::Time& time = runtime.GetScene().GetTime();
+    const double now = time.unscaledTime;
     switch (phase) {
         case Phase::WaitingToStart:
-            if (now - phaseStart >= kStartScreenSeconds) {
-                PressTouchpad();
-                ReleaseTouchpad();
-                phase = Phase::Countdown;
-                phaseStart = now;
+            if (!StartScreenReady()) {
+                readySince = -1.0;
+                break;
+            }
+            if (readySince < 0.0) readySince = now;
+            if (now - readySince >= kStartScreenSeconds) {
+                Tap(TouchpadPoint());
+                EnterPhase(Phase::Countdown);
             }
             break;
         case Phase::Countdown:
-            if (now - phaseStart >= kCountdownSeconds) {
-                Events::RequestGameStart.Call();
-                phase = Phase::Racing;
-                phaseStart = now;
-                resultIn = false;
-            }
+            // The countdown screen starts the race; OnGameStarted moves the bot on.
             break;
         case Phase::Racing:
             if (resultIn) {
@@ -146,18 +167,31 @@ void Autoplay::Frame() {
                 r.won = resultWon;
                 r.coinsOnLevel = CoinsManager::GetCoinsCountOnLevel();
                 r.coinsTotal = CoinsManager::GetCoinsCount();
-                r.raceTime = now - raceStart;
+                r.raceTime = time.time - raceStart;
                 r.tile = RestingTileIndex();
                 results.push_back(r);
-                phase = Phase::Result;
-                phaseStart = now;
+                EnterPhase(Phase::Result);
                 break;
             }
             Steer();
             break;
         case Phase::Result:
+            // The button takes presses only once its entrance is over.
+            if (Quarnix::UI::ButtonColor* next = ShownNextButton(); next && next->IsInteractable()) {
+                Tap(UI::CanvasPlacement::ScreenCentre(next->GetObject()));
+                EnterPhase(Phase::WaitingToStart);
+            }
             break;
     }
+    if (phase != Phase::Racing && now - phaseStart > kMaxScreenWaitSeconds) {
+        static constexpr const char* kWaitingFor[] = {"the start screen", "the countdown to start the race", "",
+                                                      "the result screen's next button"};
+        Platform::Log::Error("autoplay: level " + std::to_string(LevelsManager::GetLevel()) + ": waited " +
+                             std::to_string(static_cast<int>(kMaxScreenWaitSeconds)) + " s for " +
+                             kWaitingFor[static_cast<int>(phase)] + "; stopping");
+        return false;
+    }
+    return true;
 }
 
 void Autoplay::Steer() {
@@ -198,22 +232,28 @@ float Autoplay::FavouredScaleAt(float worldX) const {
     return -1.0f;
 }
 
+Platform::Vector2 Autoplay::TouchpadPoint() const { return UI::CanvasPlacement::ScreenCentre(touchpad->GetObject()); }
+
+void Autoplay::Tap(Platform::Vector2 screenPoint) {
+    Platform::PointerEventData e;
+    e.position = screenPoint;
+    e.pressPosition = screenPoint;
+    events->OnPointerDown(e);
+    events->OnPointerUp(e);
+}
+
 void Autoplay::PressTouchpad() {
-    if (Touchpad* pad = InputManager::GetTouchpad()) {
-        Platform::PointerEventData e;
-        e.position = {540.0f, 960.0f};
-        e.pressPosition = e.position;
-        pad->OnPointerDown(e);
-        fingerDown = true;
-    }
+    Platform::PointerEventData e;
+    e.position = TouchpadPoint();
+    e.pressPosition = e.position;
+    events->OnPointerDown(e);
+    fingerDown = true;
 }
 
 void Autoplay::ReleaseTouchpad() {
-    if (Touchpad* pad = InputManager::GetTouchpad()) {
-        Platform::PointerEventData e;
-        e.position = {540.0f, 960.0f};
-        pad->OnPointerUp(e);
-    }
+    Platform::PointerEventData e;
+    e.position = TouchpadPoint();
+    events->OnPointerUp(e);
     fingerDown = false;
 }
 
@@ -225,12 +265,10 @@ void Autoplay::DragTouchpad(float dy) {
         jitter = -jitter;
     }
     lastDrag = dy;
-    if (Touchpad* pad = InputManager::GetTouchpad()) {
-        Platform::PointerEventData e;
-        e.delta = {0.0f, dy};
-        e.position = {540.0f, 960.0f + dy};
-        pad->OnDrag(e);
-    }
+    Platform::PointerEventData e;
+    e.delta = {0.0f, dy};
+    e.position = TouchpadPoint() + e.delta;
+    events->OnPointerDrag(e);
 }
 
 int Autoplay::RestingTileIndex() const {

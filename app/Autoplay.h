@@ -7,10 +7,27 @@
 #include <string>
 #include <vector>
 
+namespace Platform {
+class EventSystem;
+struct Vector2;
+}  // namespace Platform
+
+namespace Quarnix::UI {
+class ButtonColor;
+}
+
 namespace Velomire {
 class InputManager;
 class LevelRoadBlock;
+class Touchpad;
 }  // namespace Velomire
+
+namespace Velomire::UI {
+class Lose;
+class Splash;
+class Start;
+class Success;
+}  // namespace Velomire::UI
 
 namespace Velomire::App {
 
@@ -31,13 +48,17 @@ struct AttemptResult {
     std::string ToJsonLine() const;
 };
 
-/// Plays level attempts headless the way a player would: presses the touch area to start, waits
-/// out the countdown, drags the wheel bigger or smaller through the touchpad like a finger, and
-/// asks for the next level once the result is in.
+/// Plays level attempts headless the way a player would, through the interface's event system
+/// like a finger on the glass: once the splash has lifted and the start screen shows, it presses
+/// the touchpad, waits out the countdown, drags the wheel bigger or smaller, and once the result
+/// screen's next button takes presses, presses it and waits for the splash to bring the next level.
 class Autoplay {
 public:
     /// Longest an attempt may race, in game seconds, before the bot gives up on it.
     static constexpr double kMaxRaceSeconds = 120.0;
+    /// Longest the bot waits for a screen between races (the start screen, the countdown's end,
+    /// the result's next button), in real seconds, before it reports the game as stuck.
+    static constexpr double kMaxScreenWaitSeconds = 30.0;
 
     Autoplay(GameRuntime& runtime, std::unique_ptr<BotStrategy> strategy);
     ~Autoplay();
@@ -50,16 +71,24 @@ public:
 private:
     enum class Phase { WaitingToStart, Countdown, Racing, Result };
 
-    void OnRequestSplash();
     void OnGameStarted();
     void OnGameSucceed();
     void OnGameLosed();
-    void Frame();
+    /// One frame of the bot; false once the game is stuck (an error has been logged).
+    bool Frame();
+    bool FindScreens();
+    /// The next button of the result screen on show, or nullptr.
+    Quarnix::UI::ButtonColor* ShownNextButton() const;
+    bool StartScreenReady() const;
+    void EnterPhase(Phase next);
     void Steer();
     float FavouredScaleAt(float worldX) const;
     void PressTouchpad();
     void ReleaseTouchpad();
     void DragTouchpad(float dy);
+    /// Presses and lifts a finger at a screen point, as a tap.
+    void Tap(Platform::Vector2 screenPoint);
+    Platform::Vector2 TouchpadPoint() const;
     int RestingTileIndex() const;
 
     GameRuntime& runtime;
@@ -67,12 +96,19 @@ private:
     std::vector<AttemptResult> results;
     std::vector<LevelRoadBlock*> blocks;
     InputManager* input = nullptr;
+    Platform::EventSystem* events = nullptr;
+    UI::Splash* splash = nullptr;
+    UI::Start* start = nullptr;
+    UI::Success* success = nullptr;
+    UI::Lose* lose = nullptr;
+    Touchpad* touchpad = nullptr;
     Phase phase = Phase::WaitingToStart;
+    /// Real time at which the current phase began, and at which the start screen was first seen ready.
     double phaseStart = 0.0;
+    double readySince = -1.0;
     double raceStart = 0.0;
     bool resultIn = false;
     bool resultWon = false;
-    bool resetRequested = false;
     bool fingerDown = false;
     float lastDrag = 0.0f;
     int jitter = 1;

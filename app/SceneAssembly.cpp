@@ -30,6 +30,8 @@
 #include "platform/render/RenderSettings.h"
 #include "platform/tween/TweenSystem.h"
 #include "platform/ui/EventSystem.h"
+#include "screens/ScreenBuilder.h"
+#include "screens/ScreenContent.h"
 
 #include <stdexcept>
 
@@ -49,10 +51,12 @@ void RegisterContentKinds(Platform::Resources& resources) {
     Velomire::RegisterCameraContentKinds(resources);
     resources.RegisterAssetType("SceneValues", &SceneValues::Read);
     resources.AddPrefab(MakeCoinPrefab());
+    UI::RegisterScreenContentKinds(resources);
 }
 
 void CheckContent(Platform::Resources& resources, Platform::ContentProblems& problems) {
     Velomire::CheckContent(resources, problems);
+    UI::CheckScreenContent(resources, problems);
     std::vector<SceneValues*> values = resources.LoadAllAssets<SceneValues>();
     if (values.size() != 1) {
         problems.Add("scene.json", "(file)",
@@ -139,6 +143,7 @@ void AssembleGameScene(Platform::Scene& scene) {
     CameraRigBuilder::Rig camera = CameraRigBuilder::BuildFromContent(scene, &player.root->GetTransform(), &root);
     if (!camera.camera) throw std::runtime_error("The camera could not be built from camera.json.");
 
+    UI::BuildScreens(scene, root);
 
     root.SetActive(true);
 }

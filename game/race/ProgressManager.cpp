@@ -35,6 +35,9 @@ void ProgressManager::ResetForTests() {
 }
 
 void ProgressManager::OnCreate() {
+    // The state is class-level but its objects belong to this component; a new tracker starts
+    // without one, as the first tracker did.
+    currentState = nullptr;
     stateIdle = std::make_unique<ProgressManagerStateIdle>(*this);
     stateUpdate = std::make_unique<ProgressManagerStateUpdate>(*this);
     statePlayerFirst = std::make_unique<ProgressManagerStatePlayerFirst>(*this);
@@ -46,6 +49,11 @@ void ProgressManager::OnCreate() {
 void ProgressManager::OnDestroy() {
     Events::Reset -= Callback<>::Bind<&ProgressManager::OnReset>(this);
     Events::GameStarted -= Callback<>::Bind<&ProgressManager::OnGameStarted>(this);
+    // Its states go with it; the class-level state must not point at them afterwards.
+    if (currentState == stateIdle.get() || currentState == stateUpdate.get() ||
+        currentState == statePlayerFirst.get() || currentState == stateOpponentFirst.get()) {
+        currentState = nullptr;
+    }
 }
 
 void ProgressManager::OnUpdate() {

@@ -1,0 +1,61 @@
+#pragma once
+
+#include "framework/core/Base.h"
+#include "framework/ui/CanvasElement.h"
+
+#include <string>
+
+namespace Platform {
+class Image;
+}
+
+namespace Velomire::UI {
+
+/// The small foldable panel shown while a freshly reset level waits for its first touch: a gear
+/// that unfolds a strip holding the haptics switch. Always shown folded; every gear click asks for
+/// a haptic pulse (an unfolding one twice), and the switch flips the stored haptics setting and
+/// shows its state with one of two icons.
+class Settings : public Quarnix::UI::CanvasElement {
+public:
+    /// Length of a whole fold or unfold; each of its steps lasts half of it. 0.3 s.
+    static constexpr float FoldTime = 0.3f;
+
+    /// The panel's background strip; its height is animated.
+    Quarnix::Core::Base* visualHolder = nullptr;
+    /// The gear; it turns by 90 degrees when the panel unfolds.
+    Quarnix::Core::Base* settingsButton = nullptr;
+    /// The haptics toggle; it pops in and out.
+    Quarnix::Core::Base* hapticButton = nullptr;
+    /// Strip height folded, canvas units.
+    float visualFoldHeight = 0.0f;
+    /// Strip height unfolded, canvas units.
+    float visualUnfoldHeight = 0.0f;
+    /// Shows the haptics state.
+    Platform::Image* hapticImage = nullptr;
+    /// Sprite while haptics are on.
+    std::string hapticEnabled;
+    /// Sprite while haptics are off.
+    std::string hapticDisabled;
+    /// Whether the panel is folded (or folding).
+    bool isFolded = true;
+
+    /// Reset shows, CountdownStarted hides.
+    void Subscribe() override;
+    void Unsubscribe() override;
+
+    /// The gear's click: unfolds a folded panel, folds an unfolded one, then asks for a pulse.
+    void OnSettingsClicked();
+    /// The toggle's click: flips haptics, then shows the new state.
+    void OnHapticClicked();
+
+protected:
+    /// Folded at once: icon refreshed, strip at visualFoldHeight, gear at 0 degrees, toggle at scale 0.
+    void OnStartShowing() override;
+
+private:
+    void Fold();
+    void Unfold();
+    void RefreshIcon();
+};
+
+}  // namespace Velomire::UI
