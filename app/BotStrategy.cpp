@@ -23,12 +23,13 @@ private:
 };
 
 /// Reads the road a little ahead, the way a player watches what is coming, and sizes the wheel
-/// for it in time: the look-ahead grows with speed because changing size takes a moment.
+/// for it in time: a finger needs about half a second to drag the wheel from one end of its range
+/// to the other, so the bot looks as far ahead as the wheel travels in that time, plus a margin.
 class SmartBot : public BotStrategy {
 public:
     float DesiredScale(const BotView& view) override {
         if (!view.favouredScaleAt) return -1.0f;
-        const float lookAhead = 2.0f + std::max(0.0f, view.playerSpeed) * 0.35f;
+        const float lookAhead = kMarginMetres + std::max(0.0f, view.playerSpeed) * kFullChangeSeconds;
         float ahead = view.favouredScaleAt(view.playerX + lookAhead);
         if (ahead >= 0.0f) {
             last = ahead;
@@ -40,6 +41,9 @@ public:
     }
 
 private:
+    static constexpr float kFullChangeSeconds = 0.5f;
+    static constexpr float kMarginMetres = 2.0f;
+
     float last = -1.0f;
 };
 
