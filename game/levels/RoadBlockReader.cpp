@@ -127,7 +127,7 @@ struct Piece {
     std::shared_ptr<Platform::Mesh> mesh;
 };
 
-struct BlockSpec {
+struct BlockPlan {
     bool isTrack = false;
     int block = 0;
     Vector3 end;
@@ -172,14 +172,14 @@ bool Near(Vector2 a, Vector2 b) {
     return std::abs(a.x - b.x) <= PointTolerance && std::abs(a.y - b.y) <= PointTolerance;
 }
 
-/// Walks one document, recording every problem, and fills a BlockSpec.
+/// Walks one document, recording every problem, and fills a BlockPlan.
 class Parser {
 public:
-    Parser(Platform::ContentReadContext& c, bool track) : context(c) { spec.isTrack = track; }
+    Parser(Platform::ContentReadContext& c, bool track) : context(c) { plan.isTrack = track; }
 
-    BlockSpec Parse(const json& document) {
-        const char* kind = spec.isTrack ? "a Track" : "a RoadBlock";
-        if (spec.isTrack) {
+    BlockPlan Parse(const json& document) {
+        const char* kind = plan.isTrack ? "a Track" : "a RoadBlock";
+        if (plan.isTrack) {
             Fields(document, "", kind,
                    {"type", "name", "road", "solids", "coins", "speedTriggers", "motorTriggers", "cameraTriggers",
                     "pieces"});
@@ -193,7 +193,7 @@ public:
             Problem("name", "is not a text (expected the template's name, such as \"RoadBlock4\")");
         }
         bool endKnown = false;
-        if (!spec.isTrack) {
+        if (!plan.isTrack) {
             ReadBlockNumber(document);
             endKnown = ReadEnd(document);
         }
@@ -202,11 +202,11 @@ public:
         ReadCoins(document);
         ReadTriggers(document);
         ReadPieces(document);
-        if (!spec.isTrack) {
+        if (!plan.isTrack) {
             if (endKnown) ReadSizeHints(document);
             if (roadGood && endKnown) CheckSeams();
         }
-        return spec;
+        return plan;
     }
 
 private:
@@ -360,7 +360,7 @@ private:
         } else if (value->get<long long>() < 1 || value->get<long long>() > 18) {
             Problem("block", std::to_string(value->get<long long>()) + " is out of range (expected " + expected + ")");
         } else {
-            spec.block = value->get<int>();
+            plan.block = value->get<int>();
         }
     }
 
@@ -376,7 +376,7 @@ private:
             Problem("end", "x is " + Num(end->x) + " (expected the end marker right of the block origin, x above 0)");
             return false;
         }
-        spec.end = *end;
+        plan.end = *end;
         return true;
     }
 
@@ -440,7 +440,7 @@ private:
             }
             surface.floor = *value;
         }
-        if (good) spec.road.push_back(std::move(surface));
+        if (good) plan.road.push_back(std::move(surface));
         return good;
     }
 
@@ -455,7 +455,7 @@ private:
             auto road = OptionalBool(entry, "road", prefix, true);
             auto points = Points(entry, prefix, 3, "the outline's corners [[x, y], ...]");
             if (!points || !road || !Outline(*points, prefix + "points")) continue;
-            spec.solids.push_back({*points, *road, nullptr});
+            plan.solids.push_back({*points, *road, nullptr});
         }
     }
 
@@ -495,7 +495,7 @@ private:
                     Problem(prefix + "speedMultiplier", "is " + Num(*multiplier) + " (expected 0 or more)");
                     continue;
                 }
-                if (box && multiplier) spec.speedTriggers.push_back({*box, *multiplier});
+                if (box && multiplier) plan.speedTriggers.push_back({*box, *multiplier});
             }
         }
         if (const json* list = List(document, "motorTriggers", "a list of {\"from\", \"to\", \"useMotor\"}")) {
@@ -511,7 +511,7 @@ private:
                                                      " (expected the motor flag given to wheels, true or false)");
                     continue;
                 }
-                if (box) spec.motorTriggers.push_back({*box, use->get<bool>()});
+                if (box) plan.motorTriggers.push_back({*box, use->get<bool>()});
             }
         }
         if (const json* list = List(document, "cameraTriggers", "a list of {\"from\", \"to\", \"state\"}")) {
@@ -527,7 +527,7 @@ private:
                                                   " (expected the camera framing's name, such as \"jump\")");
                     continue;
                 }
-                if (box) spec.cameraTriggers.push_back({*box, state->get<std::string>()});
+                if (box) plan.cameraTriggers.push_back({*box, state->get<std::string>()});
             }
         }
     }
@@ -539,7 +539,7 @@ private:
             const std::string field = Index("coins", i);
             const json& entry = (*coins)[i];
             if (entry.is_array()) {
-                if (auto p = Point23(entry, field)) spec.coins.push_back(*p);
+                if (auto p = Point23(entry, field)) plan.coins.push_back(*p);
                 continue;
             }
             if (!entry.is_object()) {
@@ -565,22 +565,22 @@ private:
             auto b = Point23(*to, prefix + "to");
             if (!a || !b) continue;
             const int n = count->get<int>();
-            for (int k = 0; k < n; ++k) spec.coins.push_back(Vector3::Lerp(*a, *b, static_cast<float>(k) / (n - 1)));
+            for (int k = 0; k < n; ++k) plan.coins.push_back(Vector3::Lerp(*a, *b, static_cast<float>(k) / (n - 1)));
         }
     }
 
     void ReadPieces(const json& document) {
         const json* pieces = List(document, "pieces", "a list of loose pieces {\"at\": [x, y], \"size\": [w, h]}");
-        const bool carries = spec.isTrack || spec.block == 16 || spec.block == 17;
-        if (!spec.isTrack && spec.block != 0) {
+        const bool carries = plan.isTrack || plan.block == 16 || plan.block == 17;
+        if (!plan.isTrack && plan.block != 0) {
             if (!carries && pieces && !pieces->empty()) {
-                Problem("pieces", "block " + std::to_string(spec.block) +
+                Problem("pieces", "block " + std::to_string(plan.block) +
                                       " cannot carry loose pieces (expected pieces only on blocks 16 and 17)");
                 return;
             }
             if (carries && (!pieces || pieces->empty())) {
                 Problem("pieces", "is missing or empty (expected at least one loose piece on block " +
-                                      std::to_string(spec.block) + ")");
+                                      std::to_string(plan.block) + ")");
                 return;
             }
         }
@@ -649,7 +649,7 @@ private:
             auto road = OptionalBool(entry, "road", prefix, true);
             if (!road || !good) continue;
             piece.road = *road;
-            spec.pieces.push_back(std::move(piece));
+            plan.pieces.push_back(std::move(piece));
         }
     }
 
@@ -667,8 +667,8 @@ private:
             if (!from || !to || !scale) continue;
             if (*from < 0.0f) {
                 Problem(prefix + "from", "is " + Num(*from) + " (expected 0 or more: the zone lies on the block)");
-            } else if (*to > spec.end.x) {
-                Problem(prefix + "to", "is " + Num(*to) + ", beyond the end marker's x " + Num(spec.end.x) +
+            } else if (*to > plan.end.x) {
+                Problem(prefix + "to", "is " + Num(*to) + ", beyond the end marker's x " + Num(plan.end.x) +
                                            " (expected the zone to lie on the block)");
             } else if (*to <= *from) {
                 Problem(prefix + "to",
@@ -676,16 +676,16 @@ private:
             } else if (*scale < 0.0f || *scale > 1.0f) {
                 Problem(prefix + "scale", "is " + Num(*scale) + " (expected a wheel scale from 0 to 1)");
             } else {
-                spec.sizeHints.push_back({*from, *to, *scale});
+                plan.sizeHints.push_back({*from, *to, *scale});
             }
         }
     }
 
     void CheckSeams() {
-        const Vector2 end = spec.end.XY();
+        const Vector2 end = plan.end.XY();
         bool starts = false;
         bool ends = false;
-        for (const Surface& s : spec.road) {
+        for (const Surface& s : plan.road) {
             starts = starts || Near(s.points.front(), {0.0f, 0.0f});
             ends = ends || Near(s.points.back(), end);
         }
@@ -698,7 +698,7 @@ private:
     }
 
     Platform::ContentReadContext& context;
-    BlockSpec spec;
+    BlockPlan plan;
 };
 
 LevelRoadBlock& AddBlockComponent(Platform::SceneObject& root, int number) {
@@ -742,9 +742,9 @@ LevelRoadBlock& AddBlockComponent(Platform::SceneObject& root, int number) {
     }
 }
 
-void MakeMeshes(BlockSpec& spec) {
-    for (std::size_t i = 0; i < spec.road.size(); ++i) {
-        Surface& s = spec.road[i];
+void MakeMeshes(BlockPlan& plan) {
+    for (std::size_t i = 0; i < plan.road.size(); ++i) {
+        Surface& s = plan.road[i];
         Platform::MeshBuilder::ExtrusionDef def;
         def.name = "Road " + std::to_string(i);
         def.outline = s.points;
@@ -753,19 +753,19 @@ void MakeMeshes(BlockSpec& spec) {
         def.floorY = s.floor;
         s.mesh = std::make_shared<Platform::Mesh>(Platform::MeshBuilder::ExtrudeProfile(def));
     }
-    for (std::size_t i = 0; i < spec.solids.size(); ++i) {
+    for (std::size_t i = 0; i < plan.solids.size(); ++i) {
         Platform::MeshBuilder::ExtrusionDef def;
         def.name = "Solid " + std::to_string(i);
-        def.outline = spec.solids[i].points;
+        def.outline = plan.solids[i].points;
         def.depth = DrawDepth;
-        spec.solids[i].mesh = std::make_shared<Platform::Mesh>(Platform::MeshBuilder::ExtrudeProfile(def));
+        plan.solids[i].mesh = std::make_shared<Platform::Mesh>(Platform::MeshBuilder::ExtrudeProfile(def));
     }
-    for (std::size_t i = 0; i < spec.pieces.size(); ++i) {
+    for (std::size_t i = 0; i < plan.pieces.size(); ++i) {
         Platform::MeshBuilder::ExtrusionDef def;
         def.name = "Piece " + std::to_string(i);
-        def.outline = spec.pieces[i].points;
+        def.outline = plan.pieces[i].points;
         def.depth = DrawDepth;
-        spec.pieces[i].mesh = std::make_shared<Platform::Mesh>(Platform::MeshBuilder::ExtrudeProfile(def));
+        plan.pieces[i].mesh = std::make_shared<Platform::Mesh>(Platform::MeshBuilder::ExtrudeProfile(def));
     }
 }
 
@@ -801,19 +801,19 @@ struct Palette {
     std::shared_ptr<Platform::Material> pieces;
 };
 
-void Build(const BlockSpec& spec, const Palette& materials, Platform::SceneObject& root) {
+void Build(const BlockPlan& plan, const Palette& materials, Platform::SceneObject& root) {
     Platform::Scene& scene = root.GetScene();
-    if (!spec.isTrack) {
-        LevelRoadBlock& block = AddBlockComponent(root, spec.block);
-        block.sizeHints = spec.sizeHints;
-        if (spec.block == 16 || spec.block == 17) root.AddComponent<Quarnix::Utils::RagdollRestore>();
+    if (!plan.isTrack) {
+        LevelRoadBlock& block = AddBlockComponent(root, plan.block);
+        block.sizeHints = plan.sizeHints;
+        if (plan.block == 16 || plan.block == 17) root.AddComponent<Quarnix::Utils::RagdollRestore>();
         Platform::SceneObject& marker = scene.CreateObject("endPosition", &root);
-        marker.GetTransform().SetLocalPosition(spec.end);
+        marker.GetTransform().SetLocalPosition(plan.end);
         block.endPosition = &marker.GetTransform();
     }
 
-    for (std::size_t i = 0; i < spec.road.size(); ++i) {
-        const Surface& s = spec.road[i];
+    for (std::size_t i = 0; i < plan.road.size(); ++i) {
+        const Surface& s = plan.road[i];
         Platform::SceneObject& part = scene.CreateObject("Road " + std::to_string(i), &root);
         MarkRoad(part, true);
         // Listed right to left, so the solid side of the one-sided chain faces up.
@@ -825,43 +825,43 @@ void Build(const BlockSpec& spec, const Palette& materials, Platform::SceneObjec
         AddDrawing(part, s.mesh, {materials.road01, materials.road02});
     }
 
-    for (std::size_t i = 0; i < spec.solids.size(); ++i) {
+    for (std::size_t i = 0; i < plan.solids.size(); ++i) {
         Platform::SceneObject& part = scene.CreateObject("Solid " + std::to_string(i), &root);
-        MarkRoad(part, spec.solids[i].road);
+        MarkRoad(part, plan.solids[i].road);
         Platform::PolygonCollider2D::Def def;
-        def.paths = {spec.solids[i].points};
+        def.paths = {plan.solids[i].points};
         part.AddComponent<Platform::PolygonCollider2D>(def);
-        AddDrawing(part, spec.solids[i].mesh, {materials.road01, materials.road02});
+        AddDrawing(part, plan.solids[i].mesh, {materials.road01, materials.road02});
     }
 
-    for (std::size_t i = 0; i < spec.coins.size(); ++i) {
+    for (std::size_t i = 0; i < plan.coins.size(); ++i) {
         Platform::SceneObject& spawner = scene.CreateObject("CoinSpawner " + std::to_string(i), &root);
-        spawner.GetTransform().SetLocalPosition(spec.coins[i]);
+        spawner.GetTransform().SetLocalPosition(plan.coins[i]);
         spawner.AddComponent<CoinSpawner>();
     }
 
-    for (std::size_t i = 0; i < spec.speedTriggers.size(); ++i) {
+    for (std::size_t i = 0; i < plan.speedTriggers.size(); ++i) {
         Platform::SceneObject& object =
-            AddTriggerBox(root, "SpeedTrigger " + std::to_string(i), spec.speedTriggers[i].box);
+            AddTriggerBox(root, "SpeedTrigger " + std::to_string(i), plan.speedTriggers[i].box);
         auto& trigger = object.AddComponent<CharacterSpeedMultiplierTrigger>();
-        trigger.speedMultiplier = spec.speedTriggers[i].speedMultiplier;
+        trigger.speedMultiplier = plan.speedTriggers[i].speedMultiplier;
         trigger.OnValidate();
     }
-    for (std::size_t i = 0; i < spec.motorTriggers.size(); ++i) {
+    for (std::size_t i = 0; i < plan.motorTriggers.size(); ++i) {
         Platform::SceneObject& object =
-            AddTriggerBox(root, "MotorTrigger " + std::to_string(i), spec.motorTriggers[i].box);
+            AddTriggerBox(root, "MotorTrigger " + std::to_string(i), plan.motorTriggers[i].box);
         auto& trigger = object.AddComponent<CharacterUseMotorTrigger>();
-        trigger.useMotor = spec.motorTriggers[i].useMotor;
+        trigger.useMotor = plan.motorTriggers[i].useMotor;
         trigger.OnValidate();
     }
-    for (std::size_t i = 0; i < spec.cameraTriggers.size(); ++i) {
+    for (std::size_t i = 0; i < plan.cameraTriggers.size(); ++i) {
         Platform::SceneObject& object =
-            AddTriggerBox(root, "CameraTrigger " + std::to_string(i), spec.cameraTriggers[i].box);
-        object.AddComponent<CameraTriggerPlace>().stateName = spec.cameraTriggers[i].state;
+            AddTriggerBox(root, "CameraTrigger " + std::to_string(i), plan.cameraTriggers[i].box);
+        object.AddComponent<CameraTriggerPlace>().stateName = plan.cameraTriggers[i].state;
     }
 
-    for (std::size_t i = 0; i < spec.pieces.size(); ++i) {
-        const Piece& p = spec.pieces[i];
+    for (std::size_t i = 0; i < plan.pieces.size(); ++i) {
+        const Piece& p = plan.pieces[i];
         Platform::SceneObject& piece = scene.CreateObject("Piece " + std::to_string(i), &root);
         piece.GetTransform().SetLocalPosition({p.at.x, p.at.y, 0.0f});
         piece.GetTransform().SetLocalRotation(Platform::Quaternion::Euler(0.0f, 0.0f, p.angle));
@@ -886,10 +886,10 @@ Platform::Prefab::Builder Read(const json& document, Platform::ContentReadContex
                                const RoadMaterials& materials, bool track) {
     const std::size_t before = context.problems.lines.size();
     Parser parser(context, track);
-    BlockSpec spec = parser.Parse(document);
+    BlockPlan plan = parser.Parse(document);
     if (context.problems.lines.size() != before) return {};
-    MakeMeshes(spec);
-    auto shared = std::make_shared<const BlockSpec>(std::move(spec));
+    MakeMeshes(plan);
+    auto shared = std::make_shared<const BlockPlan>(std::move(plan));
     Palette palette{materials.road01, materials.road02, materials.pieces};
     return [shared, palette](Platform::SceneObject& root) { Build(*shared, palette, root); };
 }
