@@ -9,11 +9,15 @@
 #include "game/flow/GameManager.h"
 #include "platform/engine/Application.h"
 #include "platform/engine/Log.h"
+#include "platform/engine/Scene.h"
+#include "platform/physics/PhysicsWorld2D.h"
 #include "platform/storage/MemorySettingsStore.h"
 
 #include "bench/AllocationCounter.h"
 
 #include <benchmark/benchmark.h>
+
+#include <chrono>
 
 #include <cstdio>
 #include <memory>
@@ -84,6 +88,17 @@ void BM_HeadlessLevel(benchmark::State& state) {
 }
 BENCHMARK(BM_HeadlessLevel)->Unit(benchmark::kMillisecond)->Iterations(10);
 
+/// Plays the game up to two seconds into a race (no steering); false if the race never started.
+bool ReachMidRace(Velomire::App::GameRuntime& runtime) {
+    for (int i = 0; i < 600 && !Velomire::GameManager::IsResetAvailable(); ++i) runtime.Frame();
+    for (int i = 0; i < 120; ++i) runtime.Frame();
+    Quarnix::Events::RequestGameStart.Call();
+    for (int i = 0; i < 600 && !Velomire::GameManager::IsGameStarted(); ++i) runtime.Frame();
+    if (!Velomire::GameManager::IsGameStarted()) return false;
+    for (int i = 0; i < 120; ++i) runtime.Frame();
+    return true;
+}
+
 /// One 1/60 s frame of the whole game two seconds into a race (no steering); "allocs/op" is the
 /// heap allocations per frame, whose goal is 0.
 void BM_MidRaceFrame(benchmark::State& state) {
@@ -93,15 +108,10 @@ void BM_MidRaceFrame(benchmark::State& state) {
         return;
     }
     Velomire::App::GameRuntime& runtime = *game.runtime;
-    for (int i = 0; i < 600 && !Velomire::GameManager::IsResetAvailable(); ++i) runtime.Frame();
-    for (int i = 0; i < 120; ++i) runtime.Frame();
-    Quarnix::Events::RequestGameStart.Call();
-    for (int i = 0; i < 600 && !Velomire::GameManager::IsGameStarted(); ++i) runtime.Frame();
-    if (!Velomire::GameManager::IsGameStarted()) {
+    if (!ReachMidRace(runtime)) {
         state.SkipWithError("the race did not start");
         return;
     }
-    for (int i = 0; i < 120; ++i) runtime.Frame();
     Bench::AllocationScope allocations;
     for (auto _ : state) {
         runtime.Frame();
@@ -114,5 +124,72 @@ void BM_MidRaceFrame(benchmark::State& state) {
     allocations.Report(state);
 }
 BENCHMARK(BM_MidRaceFrame)->Iterations(240);
+
+/// One physics step of the whole game mid-race (every frame's work divided by the steps it ran)
+/// against the bare Box2D step of the same world and bodies, measured in the same run; "ratio" is
+/// full / bare, whose goal is at most 1.5.
+void BM_PhysicsStepOverhead(benchmark::State& state) {
+    using Clock = std::chrono::steady_clock;
+    constexpr int kFrames = 120;
+    HeadlessGame game;
+    if (!game.started) {
+        state.SkipWithError("the game did not start");
+        return;
+    }
+    Velomire::App::GameRuntime& runtime = *game.runtime;
+    auto* world = runtime.GetScene().FindSystem<Platform::PhysicsWorld2D>();
+    if (!world || !ReachMidRace(runtime)) {
+        state.SkipWithError("no physics world, or the race did not start");
+        return;
+    }
+    double fullSeconds = 0.0;
+    double bareSeconds = 0.0;
+    long long fullSteps = 0;
+    long long bareSteps = 0;
+    const float step = runtime.GetScene().GetTime().fixedDeltaTime;
+    for (auto _ : state) {
+        const long long before = world->GetStepCount();
+        Clock::time_point start = Clock::now();
+        for (int i = 0; i < kFrames; ++i) runtime.Frame();
+        fullSeconds += std::chrono::duration<double>(Clock::now() - start).count();
+        const long long steps = world->GetStepCount() - before;
+        fullSteps += steps;
+        if (Velomire::GameManager::IsGameSucceed() || Velomire::GameManager::IsGameLosed()) {
+            state.SkipWithError("the race ended inside the measurement; measure fewer frames");
+            return;
+        }
+        start = Clock::now();
+        for (long long i = 0; i < steps; ++i) world->StepWorldOnly(step);
+        bareSeconds += std::chrono::duration<double>(Clock::now() - start).count();
+        bareSteps += steps;
+    }
+    if (fullSteps == 0 || bareSteps == 0 || bareSeconds <= 0.0) {
+        state.SkipWithError("no physics step was measured");
+        return;
+    }
+    const double full = fullSeconds / static_cast<double>(fullSteps);
+    const double bare = bareSeconds / static_cast<double>(bareSteps);
+    state.counters["full_step_us"] = full * 1e6;
+    state.counters["bare_step_us"] = bare * 1e6;
+    state.counters["ratio"] = full / bare;
+}
+BENCHMARK(BM_PhysicsStepOverhead)->Iterations(3)->Unit(benchmark::kMillisecond);
+
+/// Start-up, headless and in process: the game runtime built and started (settings in memory) and
+/// its first frame run.
+void BM_StartToFirstFrame(benchmark::State& state) {
+    for (auto _ : state) {
+        auto game = std::make_unique<HeadlessGame>();
+        if (!game->started) {
+            state.SkipWithError("the game did not start");
+            return;
+        }
+        game->runtime->Frame();
+        state.PauseTiming();
+        game.reset();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_StartToFirstFrame)->Unit(benchmark::kMillisecond)->Iterations(10);
 
 }  // namespace

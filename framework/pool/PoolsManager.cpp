@@ -40,6 +40,7 @@ std::string PoolsManager::ShortTypeName(std::type_index type) {
 PoolsManager::Pool::Pool(Platform::Scene& s, std::type_index t) : scene(s), type(t) {
     holder = &scene.CreateObject("pool." + ShortTypeName(t));
     holder->MarkPersistent();
+    holder->ReserveChildren(32);
     activeElements.reserve(32);
     inactiveElements.reserve(32);
     returning.reserve(32);

@@ -50,6 +50,9 @@ public:
     /// world placement is kept, otherwise the local placement.
     void SetParent(SceneObject* newParent, bool worldPositionStays = true);
     const std::vector<std::unique_ptr<SceneObject>>& GetChildren() const { return children; }
+    /// Makes room for `count` children, so parenting that many here later allocates nothing
+    /// (a pool's holder takes its elements back mid-race). Usually 32.
+    void ReserveChildren(std::size_t count) { children.reserve(count); }
     int GetSiblingIndex() const;
     void SetSiblingIndex(int index);
     /// First child with this name, searched depth-first below this object; nullptr when none.

@@ -42,6 +42,23 @@ Vector3 Transform::GetPosition() const {
     return parent->TransformPoint(localPosition);
 }
 
+void Transform::GetWorld(Vector3& position, Quaternion& rotation, Vector3& scale) const {
+    const Transform* parent = GetParent();
+    if (!parent) {
+        position = localPosition;
+        rotation = localRotation;
+        scale = localScale;
+        return;
+    }
+    Vector3 parentPosition;
+    Quaternion parentRotation;
+    Vector3 parentScale;
+    parent->GetWorld(parentPosition, parentRotation, parentScale);
+    position = parentPosition + parentRotation * Vector3::Scale(parentScale, localPosition);
+    rotation = (parentRotation * localRotation).Normalized();
+    scale = Vector3::Scale(parentScale, localScale);
+}
+
 Quaternion Transform::GetRotation() const {
     const Transform* parent = GetParent();
     if (!parent) return localRotation;
@@ -55,11 +72,19 @@ Vector3 Transform::GetLossyScale() const {
 }
 
 Vector3 Transform::TransformPoint(Vector3 local) const {
-    return GetPosition() + GetRotation() * Vector3::Scale(GetLossyScale(), local);
+    Vector3 position;
+    Quaternion rotation;
+    Vector3 scale;
+    GetWorld(position, rotation, scale);
+    return position + rotation * Vector3::Scale(scale, local);
 }
 
 Vector3 Transform::InverseTransformPoint(Vector3 world) const {
-    return SafeDivide(GetRotation().Inverse() * (world - GetPosition()), GetLossyScale());
+    Vector3 position;
+    Quaternion rotation;
+    Vector3 scale;
+    GetWorld(position, rotation, scale);
+    return SafeDivide(rotation.Inverse() * (world - position), scale);
 }
 
 void Transform::SetWorldPoseSilently(Vector3 p, Quaternion q) {

@@ -38,6 +38,9 @@ public:
     /// Rotates by Euler angles (degrees), about the own axes when local, the world axes otherwise.
     void Rotate(Vector3 degrees, bool local);
 
+    /// World position, rotation and lossy scale in one walk up the chain, each equal to what the
+    /// separate getters return; cheaper than asking for them one by one (each walks the chain).
+    void GetWorld(Vector3& position, Quaternion& rotation, Vector3& scale) const;
     Vector3 TransformPoint(Vector3 local) const;
     Vector3 InverseTransformPoint(Vector3 world) const;
     Vector3 TransformDirection(Vector3 local) const { return GetRotation() * local; }

@@ -40,12 +40,13 @@ void BoxCollider3D::SetSize(Vector3 value) {
 }
 
 Collider3D::Volume BoxCollider3D::GetWorldVolume() const {
-    const Transform& t = GetTransform();
-    Quaternion q = t.GetRotation();
-    Vector3 scale = t.GetLossyScale();
+    Vector3 position;
+    Quaternion q;
+    Vector3 scale;
+    GetTransform().GetWorld(position, q, scale);
     Volume v;
     v.shape = Volume::Shape::Box;
-    v.center = t.TransformPoint(GetCenter());
+    v.center = position + q * Vector3::Scale(scale, GetCenter());
     v.axes = {q * Vector3(1.0f, 0.0f, 0.0f), q * Vector3(0.0f, 1.0f, 0.0f), q * Vector3(0.0f, 0.0f, 1.0f)};
     v.halfExtents = {std::fabs(size.x * scale.x) * 0.5f, std::fabs(size.y * scale.y) * 0.5f,
                      std::fabs(size.z * scale.z) * 0.5f};

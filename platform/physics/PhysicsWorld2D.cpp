@@ -151,6 +151,15 @@ void PhysicsWorld2D::PhysicsStep(float dt) {
     FlushEvents();
 }
 
+void PhysicsWorld2D::StepWorldOnly(float dt) {
+    if (!(dt > 0.0f)) return;
+    const std::size_t undelivered = events.size();
+    stepping = true;
+    world->Step(dt, def.velocityIterations, def.positionIterations);
+    stepping = false;
+    events.resize(undelivered);
+}
+
 void PhysicsWorld2D::WriteBackPoses() {
     if (bodyOrderDirty) {
         // Stable insertion sort by depth: no allocation, and the list is nearly sorted already.

@@ -63,6 +63,11 @@ public:
     /// One simulation step of dt seconds (the loop passes the fixed step, 0.02) and its deliveries.
     void PhysicsStep(float dt) override;
 
+    /// Only the Box2D step of dt seconds on the same bodies: no joint creation, refiltering, pose
+    /// write-back or delivery, and the contacts it reports are dropped. For measuring what the
+    /// game's own step adds to the bare simulation.
+    void StepWorldOnly(float dt);
+
     /// Gravity in m/s². Usually (0, -9.81).
     Vector2 GetGravity() const;
     /// Sets gravity in m/s² and wakes every body.

@@ -30,11 +30,13 @@ void SphereCollider3D::SetRadius(float value) {
 }
 
 Collider3D::Volume SphereCollider3D::GetWorldVolume() const {
-    const Transform& t = GetTransform();
-    Vector3 s = t.GetLossyScale();
+    Vector3 position;
+    Quaternion rotation;
+    Vector3 s;
+    GetTransform().GetWorld(position, rotation, s);
     Volume v;
     v.shape = Volume::Shape::Sphere;
-    v.center = t.TransformPoint(GetCenter());
+    v.center = position + rotation * Vector3::Scale(s, GetCenter());
     v.radius = radius * std::max({std::fabs(s.x), std::fabs(s.y), std::fabs(s.z)});
     return v;
 }

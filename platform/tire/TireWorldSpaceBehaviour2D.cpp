@@ -28,29 +28,50 @@ void TireWorldSpaceBehaviour2D::OnCreate() {
     body = GetObject().GetComponentInParent<RigidBody2D>();
 }
 
-void TireWorldSpaceBehaviour2D::OnUpdate() { Probe(); }
+void TireWorldSpaceBehaviour2D::OnUpdate() {
+    pending = MakeRequest();
+    castDue = true;
+}
 
 Vector2 TireWorldSpaceBehaviour2D::CurrentCenter() const {
     if (body && body->IsSimulated()) return body->GetPosition();
     return GetTransform().GetPosition().XY();
 }
 
-void TireWorldSpaceBehaviour2D::Probe() {
-    probeCenter = CurrentCenter();
-    contactCount = 0;
-    const float freeDistance = std::max(radius + rayLength, minRadius);
+TireWorldSpaceBehaviour2D::Request TireWorldSpaceBehaviour2D::MakeRequest() const {
+    Request request;
+    request.center = CurrentCenter();
+    request.radius = radius;
+    request.minRadius = minRadius;
+    request.rayLength = rayLength;
     // Everything but the wheel's own layer: the other racing wheel must not dent this tire.
-    const unsigned mask = PhysicsWorld2D::AllLayers & ~Layers::Mask(GetObject().GetLayer());
-    const bool canCast = world != nullptr && rayLength > 0.0f && std::isfinite(rayLength) && std::isfinite(radius);
+    request.mask = PhysicsWorld2D::AllLayers & ~Layers::Mask(GetObject().GetLayer());
+    return request;
+}
+
+void TireWorldSpaceBehaviour2D::Probe() {
+    pending = MakeRequest();
+    castDue = true;
+    CastPending();
+}
+
+void TireWorldSpaceBehaviour2D::CastPending() const {
+    if (!castDue) return;
+    castDue = false;
+    const Request& r = pending;
+    contactCount = 0;
+    const float freeDistance = std::max(r.radius + r.rayLength, r.minRadius);
+    const bool canCast =
+        world != nullptr && r.rayLength > 0.0f && std::isfinite(r.rayLength) && std::isfinite(r.radius);
     for (int i = 0; i < RayCount; ++i) {
         auto slot = static_cast<std::size_t>(i);
         distances[slot] = freeDistance;
         hits[slot] = false;
         if (!canCast) continue;
         Vector2 direction = GetRayDirection(i);
-        RaycastHit2D hit = world->RayCast(probeCenter + direction * radius, direction, rayLength, mask, body);
+        RaycastHit2D hit = world->RayCast(r.center + direction * r.radius, direction, r.rayLength, r.mask, body);
         if (!hit) continue;
-        distances[slot] = std::max(radius + hit.distance, minRadius);
+        distances[slot] = std::max(r.radius + hit.distance, r.minRadius);
         hits[slot] = true;
         ++contactCount;
     }

@@ -17,6 +17,10 @@ class RigidBody2D;
 /// the flattened part of the tire at the same rays whatever the wheel's spin. The wheel's own body
 /// and everything on the wheel's own layer (the other racing wheel) are passed through. A probe
 /// allocates nothing.
+///
+/// Only a renderer looks at the fan, so the per-frame hook just notes where and how to cast it
+/// and the rays go out when a getter first asks: a headless run never pays for them. The reader
+/// sees the fan cast from the wheel centre and settings of the last update.
 class TireWorldSpaceBehaviour2D : public Component {
 public:
     /// Rays in the fan.
@@ -35,15 +39,24 @@ public:
     /// Per ray, the distance from the centre to the tire surface found by the last probe: the hit
     /// distance (never below `minRadius`), or radius + rayLength (never below `minRadius`) where the
     /// ray met nothing.
-    const std::array<float, RayCount>& GetContactDistances() const { return distances; }
+    const std::array<float, RayCount>& GetContactDistances() const {
+        CastPending();
+        return distances;
+    }
     /// Per ray, whether the last probe met ground.
-    const std::array<bool, RayCount>& GetRayHits() const { return hits; }
+    const std::array<bool, RayCount>& GetRayHits() const {
+        CastPending();
+        return hits;
+    }
     /// Rays that met ground in the last probe.
-    int GetContactCount() const { return contactCount; }
+    int GetContactCount() const {
+        CastPending();
+        return contactCount;
+    }
     /// The wheel centre the last probe started from, world units.
-    Vector2 GetProbeCenter() const { return probeCenter; }
+    Vector2 GetProbeCenter() const { return pending.center; }
 
-    /// Casts the fan now from the wheel's current centre; the per-frame hook calls it.
+    /// Casts the fan now from the wheel's current centre and settings (the per-frame hook only notes them).
     void Probe();
 
 protected:
@@ -51,14 +64,27 @@ protected:
     void OnUpdate() override;
 
 private:
+    /// Where and how the next fan goes out: the values current when it was asked for.
+    struct Request {
+        Vector2 center;
+        float radius = 0.0f;
+        float minRadius = 0.0f;
+        float rayLength = 0.0f;
+        unsigned mask = 0;
+    };
+
     Vector2 CurrentCenter() const;
+    Request MakeRequest() const;
+    /// Casts the requested fan if it has not gone out yet.
+    void CastPending() const;
 
     PhysicsWorld2D* world = nullptr;
     RigidBody2D* body = nullptr;
-    std::array<float, RayCount> distances{};
-    std::array<bool, RayCount> hits{};
-    int contactCount = 0;
-    Vector2 probeCenter;
+    Request pending;
+    mutable bool castDue = false;
+    mutable std::array<float, RayCount> distances{};
+    mutable std::array<bool, RayCount> hits{};
+    mutable int contactCount = 0;
 };
 
 }  // namespace Platform

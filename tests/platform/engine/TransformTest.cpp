@@ -51,3 +51,41 @@ TEST(Quaternion, EulerRoundTripsAndComposesZThenXThenY) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(Transform, OneWalkWorldPoseEqualsTheSeparateGettersBitForBit) {
+    // The bots' results depend on the float values being exactly those of the getters.
+    Platform::Scene scene;
+    Platform::SceneObject* object = nullptr;
+    for (int i = 0; i < 6; ++i) {
+        object = &scene.CreateObject("link", object);
+        object->GetTransform().SetLocalPosition({0.3f * static_cast<float>(i) + 0.1f, -0.7f, 0.2f});
+        object->GetTransform().SetLocalEulerAngles({11.0f * static_cast<float>(i), 7.0f, 33.0f});
+        object->GetTransform().SetLocalScale({1.1f, 0.9f + 0.05f * static_cast<float>(i), 1.3f});
+    }
+    const Platform::Transform& t = object->GetTransform();
+    Vector3 position;
+    Quaternion rotation;
+    Vector3 scale;
+    t.GetWorld(position, rotation, scale);
+    const Vector3 expectedPosition = t.GetPosition();
+    const Quaternion expectedRotation = t.GetRotation();
+    const Vector3 expectedScale = t.GetLossyScale();
+    EXPECT_EQ(position.x, expectedPosition.x);
+    EXPECT_EQ(position.y, expectedPosition.y);
+    EXPECT_EQ(position.z, expectedPosition.z);
+    EXPECT_EQ(rotation.x, expectedRotation.x);
+    EXPECT_EQ(rotation.y, expectedRotation.y);
+    EXPECT_EQ(rotation.z, expectedRotation.z);
+    EXPECT_EQ(rotation.w, expectedRotation.w);
+    EXPECT_EQ(scale.x, expectedScale.x);
+    EXPECT_EQ(scale.y, expectedScale.y);
+    EXPECT_EQ(scale.z, expectedScale.z);
+    const Vector3 back = t.InverseTransformPoint(t.TransformPoint({0.5f, -1.0f, 2.0f}));
+    EXPECT_NEAR(back.x, 0.5f, 1e-4f);
+    EXPECT_NEAR(back.y, -1.0f, 1e-4f);
+    EXPECT_NEAR(back.z, 2.0f, 1e-4f);
+}
+
+}  // namespace

@@ -84,6 +84,22 @@ TEST_F(TireWorldSpaceBehaviour2DTest, OnFlatGroundTheRaysThatReachItMeasureTheDi
     EXPECT_NEAR(tire.GetProbeCenter().y, 0.5f, 1e-5f);
 }
 
+TEST_F(TireWorldSpaceBehaviour2DTest, TheFanReadLaterIsTheOneAskedForAtTheFramesUpdate) {
+    // The rays go out only when read; settings changed after the update must not leak into them.
+    TireWorldSpaceBehaviour2D& tire = AddTire(0.5f, 0.4f, 0.2f, 0.3f);
+    runner.RunFrames(1);
+    tire.radius = 0.1f;
+    tire.rayLength = 0.05f;
+    EXPECT_EQ(tire.GetContactCount(), 7);
+    const int down = TireWorldSpaceBehaviour2D::RayCount * 3 / 4;
+    EXPECT_NEAR(tire.GetContactDistances()[static_cast<std::size_t>(down)], 0.5f, 1e-4f);
+
+    // The next update asks for a fan with the new settings, which reaches nothing.
+    runner.RunFrames(1);
+    EXPECT_EQ(tire.GetContactCount(), 0);
+    EXPECT_NEAR(tire.GetContactDistances()[static_cast<std::size_t>(down)], 0.2f, 1e-4f);
+}
+
 TEST_F(TireWorldSpaceBehaviour2DTest, ContactsNearerThanTheMinimumRadiusCountAsAtIt) {
     TireWorldSpaceBehaviour2D& tire = AddTire(0.45f, 0.4f, 0.48f, 0.3f);
     runner.RunFrames(1);
