@@ -109,6 +109,7 @@ bool Autoplay::Play(int attempts, std::FILE* out) {
             break;
         }
         runtime.Frame();
+        if (afterFrame && !afterFrame()) break;
         if (phase == Phase::Racing && !resultIn && time.time - raceStart > kMaxRaceSeconds) {
             Platform::Log::Error("autoplay: level " + std::to_string(LevelsManager::GetLevel()) +
                                  " did not finish within " + std::to_string(static_cast<int>(kMaxRaceSeconds)) +

@@ -3,8 +3,10 @@
 #include "app/BotStrategy.h"
 
 #include <cstdio>
+#include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace Platform {
@@ -60,8 +62,15 @@ public:
     /// the result's next button), in real seconds, before it reports the game as stuck.
     static constexpr double kMaxScreenWaitSeconds = 30.0;
 
+    /// Runs after every frame the bot plays (to draw it, save it, pump a window); returning false
+    /// ends play there, as a finished run.
+    using AfterFrame = std::function<bool()>;
+
     Autoplay(GameRuntime& runtime, std::unique_ptr<BotStrategy> strategy);
     ~Autoplay();
+
+    /// Sets the after-frame hook; none (the default) keeps headless play free of any drawing.
+    void SetAfterFrame(AfterFrame hook) { afterFrame = std::move(hook); }
 
     /// Plays `attempts` attempts, writing one JSON line per attempt to `out`. Returns false if
     /// an attempt could not be finished (it is reported as lost and an error is logged).
@@ -93,6 +102,7 @@ private:
 
     GameRuntime& runtime;
     std::unique_ptr<BotStrategy> strategy;
+    AfterFrame afterFrame;
     std::vector<AttemptResult> results;
     std::vector<LevelRoadBlock*> blocks;
     InputManager* input = nullptr;

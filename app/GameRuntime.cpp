@@ -136,12 +136,13 @@ int GameRuntime::Run() {
     // A damaged database that was moved aside at start is reported and recovered from; only
     // errors during play make a headless run fail.
     const int errorsAtStart = Platform::Log::ErrorCount();
-    if (!options.autoplay.empty()) {
+    // With a screenshot asked for, the bot plays in the window path, which draws every frame.
+    if (!options.autoplay.empty() && options.screenshotFile.empty()) {
         Autoplay bot(*this, BotStrategy::Create(options.autoplay));
         bool finished = bot.Play(options.levels, stdout);
         return finished && Platform::Log::ErrorCount() == errorsAtStart ? 0 : 1;
     }
-    if (options.headless) {
+    if (options.headless && options.autoplay.empty()) {
         for (long long i = 0; i < options.frames; ++i) Frame();
         return Platform::Log::ErrorCount() == errorsAtStart ? 0 : 1;
     }

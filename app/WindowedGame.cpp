@@ -1,5 +1,7 @@
 #include "app/WindowedGame.h"
 
+#include "app/Autoplay.h"
+#include "app/BotStrategy.h"
 #include "app/GameRuntime.h"
 #include "platform/engine/Application.h"
 #include "platform/engine/Log.h"
@@ -16,6 +18,8 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <memory>
+#include <utility>
 
 namespace Velomire::App {
 
@@ -27,16 +31,24 @@ constexpr float kLongestFrame = 0.1f;
 
 }  // namespace
 
-WindowedGame::WindowedGame(GameRuntime& r) : runtime(r) {}
+WindowedGame::WindowedGame(GameRuntime& r) : WindowedGame(r, Def{}) {}
+
+WindowedGame::WindowedGame(GameRuntime& r, Def d) : runtime(r), def(std::move(d)) {}
 
 int WindowedGame::Run() {
     const Options& options = runtime.GetOptions();
     const bool capturing = !options.screenshotFile.empty();
+    const bool fixedClock = capturing || def.fixedClock;
 
-    Platform::SdlWindow::Def def;
-    def.hidden = capturing;
+    Platform::SdlWindow::Def windowDef;
+    windowDef.hidden = capturing || def.hidden;
+    windowDef.videoDriver = def.videoDriver;
+    windowDef.width = def.width;
+    windowDef.height = def.height;
+    // On the fixed clock nothing is shown in step with a display, so nothing waits for one.
+    windowDef.vsync = !fixedClock;
     std::string error;
-    std::unique_ptr<Platform::SdlWindow> window = Platform::SdlWindow::Create(def, error);
+    std::unique_ptr<Platform::SdlWindow> window = Platform::SdlWindow::Create(windowDef, error);
     if (!window) {
         std::fprintf(stderr, "velomire: %s\n", error.c_str());
         return 1;
@@ -55,21 +67,53 @@ int WindowedGame::Run() {
     window->SetPointerSink(scene.FindSystem<Platform::EventSystem>());
     Platform::SdlFramePacer pacer;
     int exitCode = 0;
+    bool shotTaken = false;
 
-    while (!Platform::Application::IsQuitRequested()) {
-        window->PumpEvents();
-        float dt = capturing ? kFixedFrame : std::min(pacer.NextFrame(Platform::Application::GetTargetFrameRate()), kLongestFrame);
-        runtime.Frame(dt);
+    // Draws the frame just run and, unless the run ends here, presents it.
+    auto showFrame = [&]() -> bool {
         Platform::SdlRenderBackend& backend = window->GetRenderBackend();
         backend.DrawFrame(scene, Platform::Camera::FindMain(scene));
         if (capturing && scene.GetTime().time >= options.screenshotAt) {
+            shotTaken = true;
             if (!backend.SaveScreenshot(options.screenshotFile, error)) {
                 std::fprintf(stderr, "velomire: %s\n", error.c_str());
                 exitCode = 1;
             }
-            break;
+            return false;
         }
+        if (afterFrame && !afterFrame()) return false;
         backend.Present();
+        return !Platform::Application::IsQuitRequested();
+    };
+
+    if (!options.autoplay.empty()) {
+        const int errorsAtStart = Platform::Log::ErrorCount();
+        Autoplay bot(runtime, BotStrategy::Create(options.autoplay));
+        // The bot runs each frame itself; the window draws it and takes its events in between.
+        bot.SetAfterFrame([&]() {
+            if (!showFrame()) return false;
+            window->PumpEvents();
+            return true;
+        });
+        window->PumpEvents();
+        const bool finished = bot.Play(options.levels, stdout);
+        if (capturing && !shotTaken) {
+            std::fprintf(stderr,
+                         "velomire: --at %.2f: the bot finished its %d level attempt(s) at game time %.2f s, before "
+                         "that moment; no screenshot saved\n",
+                         options.screenshotAt, options.levels, scene.GetTime().time);
+            exitCode = 1;
+        }
+        if (!finished || Platform::Log::ErrorCount() != errorsAtStart) exitCode = 1;
+    } else {
+        while (!Platform::Application::IsQuitRequested()) {
+            window->PumpEvents();
+            const float dt = fixedClock ? kFixedFrame
+                                        : std::min(pacer.NextFrame(Platform::Application::GetTargetFrameRate()),
+                                                   kLongestFrame);
+            runtime.Frame(dt);
+            if (!showFrame()) break;
+        }
     }
     window->SetPointerSink(nullptr);
     window->AttachScene(nullptr);

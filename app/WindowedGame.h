@@ -1,6 +1,8 @@
 #pragma once
 
+#include <functional>
 #include <string>
+#include <utility>
 
 namespace Velomire::App {
 
@@ -8,16 +10,39 @@ class GameRuntime;
 
 /// Plays a started game in a real window: pumps the window's input into the UI event system,
 /// runs one loop frame per displayed frame on real time, draws and presents. With a screenshot
-/// asked for, it runs on the fixed 1/60 s clock instead and saves a PNG at the asked moment.
+/// asked for, it runs on the fixed 1/60 s clock instead and saves a PNG at the asked moment; with
+/// a bot asked for too, the bot plays the frames and each one is drawn the same way.
 class WindowedGame {
 public:
-    explicit WindowedGame(GameRuntime& runtime);
+    /// How the window runs, beyond what the command line asks.
+    struct Def {
+        /// SDL video driver, e.g. "dummy" for runs without a display; empty lets SDL choose.
+        std::string videoDriver;
+        /// Window size in screen points, e.g. 540 × 960; scripted sessions draw smaller to run fast.
+        int width = 540;
+        int height = 960;
+        /// Starts the window hidden (always so while capturing a screenshot).
+        bool hidden = false;
+        /// Runs on the fixed 1/60 s clock instead of real time (always so while capturing).
+        bool fixedClock = false;
+    };
+    /// Runs after every drawn frame, before it is presented; returning false closes the window.
+    using AfterFrame = std::function<bool()>;
 
-    /// Runs until the window closes (or the screenshot is taken); returns the exit code.
+    /// A window as the command line asks for it.
+    explicit WindowedGame(GameRuntime& runtime);
+    WindowedGame(GameRuntime& runtime, Def def);
+
+    /// Sets the after-frame hook: scripted sessions look and press through the window's pointer sink here.
+    void SetAfterFrame(AfterFrame hook) { afterFrame = std::move(hook); }
+    /// Runs until the window closes (or the screenshot is taken, or the bot has played its
+    /// levels); returns the exit code.
     int Run();
 
 private:
     GameRuntime& runtime;
+    Def def;
+    AfterFrame afterFrame;
 };
 
 }  // namespace Velomire::App

@@ -1,0 +1,255 @@
+#include "app/Autoplay.h"
+#include "app/BotStrategy.h"
+#include "app/GameRuntime.h"
+
+#include "framework/events/Events.h"
+#include "framework/ui/ButtonColor.h"
+#include "game/flow/GameManager.h"
+#include "game/vehicles/Character.h"
+#include "game/vehicles/OpponentManager.h"
+#include "game/vehicles/PlayerManager.h"
+#include "platform/engine/Scene.h"
+#include "platform/engine/SceneObject.h"
+#include "platform/physics/CircleCollider2D.h"
+#include "platform/render/Camera.h"
+#include "platform/render/PixelImage.h"
+#include "platform/render/PngFile.h"
+#include "platform/sdl/SdlRenderBackend.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/Text.h"
+#include "screens/CanvasPlacement.h"
+#include "screens/Splash.h"
+#include "screens/Start.h"
+#include "screens/Success.h"
+
+#include "support/GameHarness.h"
+
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+using Platform::Color;
+using Platform::Vector2;
+using Platform::Vector3;
+
+constexpr int kWidth = 540;
+constexpr int kHeight = 960;
+// Game seconds into the race for the mid-race moment.
+constexpr double kMidRaceSeconds = 3.0;
+
+float Luminance(Color c) { return 0.3f * c.r + 0.59f * c.g + 0.11f * c.b; }
+
+bool Near(Color a, Color b, float tolerance) {
+    return std::fabs(a.r - b.r) < tolerance && std::fabs(a.g - b.g) < tolerance && std::fabs(a.b - b.b) < tolerance;
+}
+
+int CoarseColours(const Platform::PixelImage& image) {
+    std::set<int> colours;
+    for (int y = 0; y < kHeight; y += 4) {
+        for (int x = 0; x < kWidth; x += 4) {
+            const Color c = image.GetPixel(x, y);
+            colours.insert(static_cast<int>(c.r * 15.0f) * 256 + static_cast<int>(c.g * 15.0f) * 16 +
+                           static_cast<int>(c.b * 15.0f));
+        }
+    }
+    return static_cast<int>(colours.size());
+}
+
+/// Mean luminance of a band across the view, between fractions of its height from the top.
+float BandBrightness(const Platform::PixelImage& image, float fromTop, float toTop) {
+    double sum = 0.0;
+    int samples = 0;
+    for (int y = static_cast<int>(kHeight * fromTop); y < static_cast<int>(kHeight * toTop); y += 4) {
+        for (int x = 0; x < kWidth; x += 4, ++samples) sum += Luminance(image.GetPixel(x, y));
+    }
+    return samples ? static_cast<float>(sum / samples) : 0.0f;
+}
+
+/// Image pixel (from the top) of a screen point (pixels from the bottom-left corner).
+int ImageRow(float screenY) { return std::clamp(static_cast<int>(kHeight - screenY), 0, kHeight - 1); }
+int ImageColumn(float screenX) { return std::clamp(static_cast<int>(screenX), 0, kWidth - 1); }
+
+/// Pixels within a box around a screen point that are close to `colour`.
+int CountNear(const Platform::PixelImage& image, Vector2 screenPoint, int halfWidth, int halfHeight, Color colour) {
+    int count = 0;
+    for (int dy = -halfHeight; dy <= halfHeight; dy += 2) {
+        for (int dx = -halfWidth; dx <= halfWidth; dx += 2) {
+            count += Near(image.GetPixel(ImageColumn(screenPoint.x + dx), ImageRow(screenPoint.y + dy)), colour, 0.15f);
+        }
+    }
+    return count;
+}
+
+/// Dark tire pixels on a ring midway across the wheel's tire, where the camera draws the wheel.
+/// Returns -1 when the wheel is not on screen.
+int DarkTireSamples(const Platform::PixelImage& image, const Platform::Camera& camera, const Velomire::Character& wheel,
+                    int samples) {
+    const Vector3 centre = wheel.GetTransform().GetPosition();
+    const Vector3 at = camera.WorldToViewportPoint(centre);
+    const float px = at.x * kWidth;
+    const float py = (1.0f - at.y) * kHeight;
+    if (at.z <= 0.0f || px < 0.0f || px >= kWidth || py < 0.0f || py >= kHeight) return -1;
+    const auto* collider = wheel.GetComponent<Platform::CircleCollider2D>();
+    if (!collider) return -1;
+    const Vector3 rimAt = camera.WorldToViewportPoint(centre + Vector3{collider->GetRadius() * 0.8f, 0.0f, 0.0f});
+    const float rim = std::fabs(rimAt.x * kWidth - px);
+    int dark = 0;
+    for (int k = 0; k < samples; ++k) {
+        const float a = static_cast<float>(k) * 6.2831853f / static_cast<float>(samples);
+        const int x = std::clamp(static_cast<int>(px + rim * std::cos(a)), 0, kWidth - 1);
+        const int y = std::clamp(static_cast<int>(py + rim * std::sin(a)), 0, kHeight - 1);
+        dark += Luminance(image.GetPixel(x, y)) < 0.2f;
+    }
+    return dark;
+}
+
+enum class Moment { Start, Race, Settlement, Result };
+
+/// One seeded run of the smart bot through the real screens; an after-frame hook draws the frames
+/// offscreen and keeps the first frame of each moment.
+class MomentScreenshotsTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        folder = fs::path(::testing::TempDir()) / ("velomire-moments-" + std::to_string(::getpid()));
+        fs::remove_all(folder);
+        Reset();
+    }
+    void TearDown() override {
+        Reset();
+        fs::remove_all(folder);
+    }
+    // Class-level state of every layer, so a level reached in an earlier test does not carry over.
+    static void Reset() { TestSupport::GameHarness::ResetClassState(); }
+
+    static void FitScreen(Platform::Scene& scene) {
+        const Vector2 size{static_cast<float>(kWidth), static_cast<float>(kHeight)};
+        std::vector<Platform::Canvas*> canvases;
+        scene.FindComponents<Platform::Canvas>(canvases, true);
+        for (Platform::Canvas* canvas : canvases) canvas->SetScreenSize(size);
+        std::vector<Platform::Camera*> cameras;
+        scene.FindComponents<Platform::Camera>(cameras, true);
+        for (Platform::Camera* camera : cameras) camera->SetAspect(size.x / size.y);
+    }
+
+    static void OnGameStarted() { raceStartedAt = -1.0; }
+
+    fs::path folder;
+    std::map<Moment, Platform::PixelImage> shots;
+    static inline double raceStartedAt = 0.0;
+};
+
+TEST_F(MomentScreenshotsTest, StartRaceSettlementAndResultLookAsAPlayerSeesThem) {
+    Velomire::App::Options options;
+    options.headless = true;
+    options.seed = 7;
+    options.dataDir = folder.string();
+    Velomire::App::GameRuntime runtime(options);
+    std::string error;
+    ASSERT_TRUE(runtime.Start(error)) << error;
+    Platform::Scene& scene = runtime.GetScene();
+    FitScreen(scene);
+    auto backend = Platform::SdlRenderBackend::CreateOffscreen(kWidth, kHeight, {}, error);
+    ASSERT_NE(backend, nullptr) << error;
+    auto* start = scene.FindComponent<Velomire::UI::Start>(true);
+    auto* splash = scene.FindComponent<Velomire::UI::Splash>(true);
+    auto* success = scene.FindComponent<Velomire::UI::Success>(true);
+    ASSERT_TRUE(start && splash && success);
+
+    Velomire::App::Autoplay bot(runtime, Velomire::App::BotStrategy::Create("smart"));
+    raceStartedAt = 0.0;
+    Quarnix::Events::GameStarted += Quarnix::Callback<>::Bind<&MomentScreenshotsTest::OnGameStarted>();
+    std::map<Moment, double> takenAt;
+    constexpr int kTireSamples = 24;
+    int playerTire = -2;
+    int opponentTire = -2;
+    bool captureFailed = false;
+    bot.SetAfterFrame([&]() {
+        FitScreen(scene);
+        const double now = scene.GetTime().time;
+        if (raceStartedAt < 0.0) raceStartedAt = now;
+        std::vector<Moment> due;
+        if (start->GetState() == Velomire::UI::Start::State::Shown &&
+            splash->GetState() == Velomire::UI::Splash::State::Hidden && !Velomire::GameManager::IsCountdownStarted())
+            due.push_back(Moment::Start);
+        if (Velomire::GameManager::IsGameStarted() && raceStartedAt > 0.0 && now - raceStartedAt >= kMidRaceSeconds)
+            due.push_back(Moment::Race);
+        if (Velomire::Character* player = Velomire::PlayerManager::GetPlayer();
+            player && player->GetFinishCoinCollectTile() && !success->GetObject().IsActiveInHierarchy())
+            due.push_back(Moment::Settlement);
+        if (success->GetObject().IsActiveInHierarchy() && success->nextButton->IsInteractable())
+            due.push_back(Moment::Result);
+        for (Moment m : due) {
+            if (shots.count(m)) continue;
+            backend->DrawFrame(scene, Platform::Camera::FindMain(scene));
+            std::string captureError;
+            if (!backend->CaptureFrame(shots[m], captureError)) {
+                ADD_FAILURE() << captureError;
+                captureFailed = true;
+                return false;
+            }
+            takenAt[m] = now;
+            const Platform::Camera* camera = Platform::Camera::FindMain(scene);
+            Velomire::Character* player = Velomire::PlayerManager::GetPlayer();
+            Velomire::Character* opponent = Velomire::OpponentManager::GetOpponent();
+            if (m == Moment::Race && camera && player && opponent) {
+                // Where the camera has the wheels in this very frame.
+                playerTire = DarkTireSamples(shots[m], *camera, *player, kTireSamples);
+                opponentTire = DarkTireSamples(shots[m], *camera, *opponent, kTireSamples);
+            }
+        }
+        return !shots.count(Moment::Result);
+    });
+    // Play stops as soon as its last result is in; asking for two attempts keeps the result screen
+    // up until its next button takes presses, where the hook ends the run.
+    ASSERT_TRUE(bot.Play(2, stdout));
+    ASSERT_FALSE(captureFailed);
+    ASSERT_EQ(bot.GetResults().size(), 1u);
+    ASSERT_TRUE(bot.GetResults()[0].won) << "the seeded smart run is expected to win level 1";
+
+    const std::pair<Moment, const char*> files[] = {{Moment::Start, "velomire-start.png"},
+                                                    {Moment::Race, "velomire-moment-race.png"},
+                                                    {Moment::Settlement, "velomire-settlement.png"},
+                                                    {Moment::Result, "velomire-result.png"}};
+    for (const auto& [moment, name] : files) {
+        ASSERT_TRUE(shots.count(moment)) << name << " was never due in the run";
+        const fs::path png = fs::path(::testing::TempDir()) / name;
+        ASSERT_TRUE(Platform::PngFile::Write(png.string(), shots[moment], error)) << error;
+        std::printf("moment %s at game time %.2f s saved to %s\n", name, takenAt[moment], png.string().c_str());
+        EXPECT_GE(CoarseColours(shots[moment]), 8) << name << " is nearly blank";
+    }
+
+    EXPECT_GE(playerTire, kTireSamples * 2 / 3) << "the player's tire is not drawn where the camera has it (-1: off screen)";
+    EXPECT_GE(opponentTire, kTireSamples * 2 / 3)
+        << "the opponent's tire is not drawn where the camera has it (-1: off screen)";
+
+    // The caption's light text where the "LEVEL 1" label sits.
+    ASSERT_NE(start->levelText, nullptr);
+    const Vector2 caption = Velomire::UI::CanvasPlacement::ScreenCentre(start->levelText->GetObject());
+    EXPECT_GT(CountNear(shots[Moment::Start], caption, 80, 20, start->levelText->GetColor()), 40)
+        << "no caption text near screen point " << caption.x << ", " << caption.y;
+    // The same place in the race has no caption.
+    EXPECT_LT(CountNear(shots[Moment::Race], caption, 80, 20, start->levelText->GetColor()), 10);
+
+    EXPECT_LT(BandBrightness(shots[Moment::Result], 0.1f, 0.3f), BandBrightness(shots[Moment::Race], 0.1f, 0.3f) * 0.75f)
+        << "the result screen does not dim the game";
+    auto* buttonImage = success->nextButton->GetObject().GetComponent<Platform::Image>();
+    ASSERT_NE(buttonImage, nullptr);
+    const Vector2 button = Velomire::UI::CanvasPlacement::ScreenCentre(success->nextButton->GetObject());
+    EXPECT_GT(CountNear(shots[Moment::Result], button, 30, 12, buttonImage->GetColor()), 40)
+        << "the next button's colour is not at screen point " << button.x << ", " << button.y;
+}
+
+}  // namespace

@@ -1,0 +1,208 @@
+#include "app/BotStrategy.h"
+#include "app/GameRuntime.h"
+#include "app/WindowedGame.h"
+
+#include "framework/events/Events.h"
+#include "framework/ui/ButtonColor.h"
+#include "game/flow/GameManager.h"
+#include "game/levels/LevelRoadBlock.h"
+#include "game/vehicles/Character.h"
+#include "game/vehicles/CharacterWheelScaler.h"
+#include "game/vehicles/InputManager.h"
+#include "game/vehicles/PlayerManager.h"
+#include "game/vehicles/Touchpad.h"
+#include "platform/physics/RigidBody2D.h"
+#include "platform/engine/Scene.h"
+#include "platform/engine/SceneObject.h"
+#include "platform/ui/EventSystem.h"
+#include "platform/ui/PointerEventData.h"
+#include "platform/ui/Text.h"
+#include "screens/CanvasPlacement.h"
+#include "screens/Lose.h"
+#include "screens/Splash.h"
+#include "screens/Start.h"
+#include "screens/Success.h"
+
+#include "support/GameHarness.h"
+
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+using Platform::Vector2;
+
+class WindowSessionTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        folder = fs::path(::testing::TempDir()) / ("velomire-window-session-" + std::to_string(::getpid()));
+        fs::remove_all(folder);
+        Reset();
+    }
+    void TearDown() override {
+        Reset();
+        fs::remove_all(folder);
+    }
+    // Class-level state of every layer, so a level reached in an earlier test does not carry over.
+    static void Reset() { TestSupport::GameHarness::ResetClassState(); }
+    /// The scale the road's size hints favour at world x; negative where they say nothing.
+    static float FavouredScaleAt(const std::vector<Velomire::LevelRoadBlock*>& blocks, float worldX) {
+        for (const Velomire::LevelRoadBlock* block : blocks) {
+            if (!block->GetObject().IsActiveInHierarchy()) continue;
+            const Platform::Transform& t = block->GetTransform();
+            for (const Velomire::LevelRoadBlock::SizeHint& hint : block->GetSizeHints()) {
+                const float from = t.TransformPoint({hint.from, 0.0f, 0.0f}).x;
+                const float to = t.TransformPoint({hint.to, 0.0f, 0.0f}).x;
+                if (worldX >= std::min(from, to) && worldX < std::max(from, to)) return hint.scale;
+            }
+        }
+        return -1.0f;
+    }
+    static void OnSucceed() { won = true; }
+    static void OnLosed() { lost = true; }
+
+    fs::path folder;
+    static inline bool won = false;
+    static inline bool lost = false;
+};
+
+// A finger in the window: it presses the touchpad to start, drags the wheel up and down while
+// racing, lifts, presses the result's next button and looks at the start screen that follows.
+TEST_F(WindowSessionTest, AFingerPlaysALevelAndTheNextButtonBringsTheNextLevelsStartScreen) {
+    Velomire::App::Options options;
+    options.seed = 7;
+    options.dataDir = folder.string();
+    Velomire::App::GameRuntime runtime(options);
+    std::string error;
+    ASSERT_TRUE(runtime.Start(error)) << error;
+    Platform::Scene& scene = runtime.GetScene();
+    auto* events = scene.FindSystem<Platform::EventSystem>();
+    auto* start = scene.FindComponent<Velomire::UI::Start>(true);
+    auto* splash = scene.FindComponent<Velomire::UI::Splash>(true);
+    auto* success = scene.FindComponent<Velomire::UI::Success>(true);
+    auto* lose = scene.FindComponent<Velomire::UI::Lose>(true);
+    auto* touchpad = scene.FindComponent<Velomire::Touchpad>(true);
+    ASSERT_TRUE(events && start && splash && success && lose && touchpad);
+    won = lost = false;
+    Quarnix::Events::GameSucceed += Quarnix::Callback<>::Bind<&WindowSessionTest::OnSucceed>();
+    Quarnix::Events::GameLosed += Quarnix::Callback<>::Bind<&WindowSessionTest::OnLosed>();
+
+    enum class Step { Start, Race, Result, NextStart, Done };
+    Step step = Step::Start;
+    std::vector<Velomire::LevelRoadBlock*> blocks;
+    std::unique_ptr<Velomire::App::BotStrategy> steering = Velomire::App::BotStrategy::Create("smart");
+    int frame = 0;
+    int raceFrame = 0;
+    bool fingerDown = false;
+    std::vector<std::string> captions;
+    Platform::PointerEventData finger;
+    auto startReady = [&] {
+        return start->GetState() == Velomire::UI::Start::State::Shown &&
+               splash->GetState() == Velomire::UI::Splash::State::Hidden &&
+               !Velomire::GameManager::IsCountdownStarted();
+    };
+    auto tap = [&](Vector2 at) {
+        Platform::PointerEventData e;
+        e.position = e.pressPosition = at;
+        events->OnPointerDown(e);
+        events->OnPointerUp(e);
+    };
+
+    Velomire::App::WindowedGame::Def def;
+    def.videoDriver = "dummy";
+    def.hidden = true;
+    def.fixedClock = true;
+    // A small surface keeps drawing every frame quick; the layout scales with it.
+    def.width = 135;
+    def.height = 240;
+    Velomire::App::WindowedGame game(runtime, def);
+    game.SetAfterFrame([&]() {
+        ++frame;
+        switch (step) {
+            case Step::Start:
+                if (startReady()) {
+                    captions.push_back(start->levelText->GetText());
+                    tap(Velomire::UI::CanvasPlacement::ScreenCentre(touchpad->GetObject()));
+                    step = Step::Race;
+                }
+                break;
+            case Step::Race:
+                if (won || lost) {
+                    if (fingerDown) events->OnPointerUp(finger);
+                    fingerDown = false;
+                    step = Step::Result;
+                    break;
+                }
+                if (!Velomire::GameManager::IsGameStarted()) break;
+                if (!fingerDown) {
+                    finger = {};
+                    finger.position = finger.pressPosition =
+                        Velomire::UI::CanvasPlacement::ScreenCentre(touchpad->GetObject());
+                    events->OnPointerDown(finger);
+                    fingerDown = true;
+                }
+                {
+                    // The finger drags toward the scale the smart bot wants: up grows the wheel.
+                    if (blocks.empty()) scene.FindComponents(blocks);
+                    Velomire::Character* player = Velomire::PlayerManager::GetPlayer();
+                    auto* input = scene.FindComponent<Velomire::InputManager>();
+                    if (!player || !input) break;
+                    auto* scaler = player->GetComponent<Velomire::CharacterWheelScaler>();
+                    auto* body = player->GetComponent<Platform::RigidBody2D>();
+                    if (!scaler || !body) break;
+                    Velomire::App::BotView view;
+                    view.playerX = player->GetPositionX();
+                    view.playerSpeed = body->GetLinearVelocity().x;
+                    view.playerScale = scaler->GetScale();
+                    view.favouredScaleAt = [&](float x) { return FavouredScaleAt(blocks, x); };
+                    const float desired = steering->DesiredScale(view);
+                    const float gain = scaler->scaleLerp * input->verticalSensitivity;
+                    if (desired < 0.0f || gain == 0.0f || std::fabs(desired - view.playerScale) < 0.02f) break;
+                    float dy = std::clamp((desired - view.playerScale) / gain, -40.0f, 40.0f);
+                    // The touchpad reads a movement repeated exactly as none.
+                    if (dy == finger.delta.y) dy += (++raceFrame % 2 ? 0.01f : -0.01f);
+                    finger.delta = {0.0f, dy};
+                    finger.position = finger.position + finger.delta;
+                    events->OnPointerDrag(finger);
+                }
+                break;
+            case Step::Result: {
+                Quarnix::UI::ButtonColor* next = success->GetObject().IsActiveInHierarchy() ? success->nextButton
+                                                 : lose->GetObject().IsActiveInHierarchy()  ? lose->nextButton
+                                                                                            : nullptr;
+                if (next && next->IsInteractable()) {
+                    tap(Velomire::UI::CanvasPlacement::ScreenCentre(next->GetObject()));
+                    step = Step::NextStart;
+                }
+                break;
+            }
+            case Step::NextStart:
+                if (startReady()) {
+                    captions.push_back(start->levelText->GetText());
+                    step = Step::Done;
+                }
+                break;
+            case Step::Done:
+                break;
+        }
+        // Five minutes of game time at most, then the window closes whatever the step.
+        return step != Step::Done && frame < 60 * 300;
+    });
+    EXPECT_EQ(game.Run(), 0);
+
+    ASSERT_EQ(step, Step::Done) << "the session stopped at step " << static_cast<int>(step) << " after " << frame
+                                << " frames";
+    ASSERT_TRUE(won) << "the scripted finger lost level 1";
+    EXPECT_EQ(captions, (std::vector<std::string>{"LEVEL 1", "LEVEL 2"}));
+}
+
+}  // namespace
