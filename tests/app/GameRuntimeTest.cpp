@@ -1,4 +1,5 @@
 #include "app/GameRuntime.h"
+#include "support/GameHarness.h"
 #include "framework/core/ApplicationManagerLoader.h"
 #include "framework/core/ScriptableManager.h"
 #include "framework/core/TweenManager.h"
@@ -28,14 +29,7 @@ protected:
         Reset();
         fs::remove_all(folder);
     }
-    static void Reset() {
-        Quarnix::Events::ClearAllForTests();
-        Quarnix::Pool::PoolsManager::ResetForTests();
-        Quarnix::Scriptable::ScriptableManager::ResetForTests();
-        Quarnix::Core::ApplicationManagerLoader::ResetForTests();
-        Quarnix::Core::TweenManager::ResetForTests();
-        Platform::Application::ResetForTests();
-    }
+    static void Reset() { TestSupport::GameHarness::ResetClassState(); }
 
     fs::path folder;
 };

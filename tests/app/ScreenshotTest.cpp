@@ -22,6 +22,7 @@
 #include "platform/ui/EventSystem.h"
 
 #include "app/GameRuntime.h"
+#include "support/GameHarness.h"
 
 #include <gtest/gtest.h>
 
@@ -61,14 +62,7 @@ protected:
         Reset();
         fs::remove_all(folder);
     }
-    static void Reset() {
-        Quarnix::Events::ClearAllForTests();
-        Quarnix::Pool::PoolsManager::ResetForTests();
-        Quarnix::Scriptable::ScriptableManager::ResetForTests();
-        Quarnix::Core::ApplicationManagerLoader::ResetForTests();
-        Quarnix::Core::TweenManager::ResetForTests();
-        Platform::Application::ResetForTests();
-    }
+    static void Reset() { TestSupport::GameHarness::ResetClassState(); }
 
     /// What a window would do each frame: canvases and cameras follow the surface's size.
     static void FitScreen(Platform::Scene& scene) {
