@@ -1,11 +1,14 @@
 #include "platform/engine/Mathf.h"
 #include "platform/engine/Scene.h"
+#include "platform/physics/BoxCollider2D.h"
+#include "platform/physics/PhysicsWorld2D.h"
 #include "platform/render/Camera.h"
 #include "platform/render/Material.h"
 #include "platform/render/MeshBuilder.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/RenderSettings.h"
 #include "platform/sdl/SdlRenderBackend.h"
+#include "platform/tire/TireWorldSpaceBehaviour2D.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
@@ -41,9 +44,11 @@ std::shared_ptr<Mesh> Quad() {
 }
 
 // A race moment: sky, eight road blocks with steps and ramps (front face and top strip), two
-// wheels, a row of coins, and the HUD (progress bar, level label, coin counter, a button).
+// wheels whose soft tires squash on the ground, a row of coins, a label standing on the road,
+// and the HUD (progress bar, level label, coin counter, a button).
 Camera& BuildRaceScene(Scene& scene) {
     RenderSettings& settings = scene.AddSystem<RenderSettings>();
+    scene.AddSystem<PhysicsWorld2D>();
     settings.SetFogEnabled(true);
     settings.SetFogColor({0.75f, 0.85f, 0.95f});
     settings.SetFogDistances(10.0f, 120.0f);
@@ -86,7 +91,21 @@ Camera& BuildRaceScene(Scene& scene) {
         SceneObject& wheel = scene.CreateObject(i == 0 ? "Player" : "Opponent");
         wheel.GetTransform().SetPosition({6.0f + 3.0f * static_cast<float>(i), 1.0f, static_cast<float>(i)});
         wheel.AddComponent<MeshRenderer>(tire, std::make_shared<Material>("Tire", wheelColors[i]));
+        TireWorldSpaceBehaviour2D& soft = wheel.AddComponent<TireWorldSpaceBehaviour2D>();
+        soft.radius = 0.8f;
+        soft.minRadius = 0.8f;
+        soft.rayLength = 0.25f;
     }
+    SceneObject& ground = scene.CreateObject("Ground");
+    BoxCollider2D::Def flat;
+    flat.collider.offset = {8.0f, -0.9f};
+    flat.size = {20.0f, 2.0f};
+    ground.AddComponent<BoxCollider2D>(flat);
+    SceneObject& sign = scene.CreateObject("RoadLabel");
+    sign.GetTransform().SetPosition({3.0f, -0.6f, -0.01f});
+    Text& signText = sign.AddComponent<Text>();
+    signText.SetText("x2");
+    signText.SetFontSize(60.0f);
     auto coin = std::make_shared<Mesh>(MeshBuilder::Cylinder(0.35f, 0.1f, 12, "Coin"));
     auto gold = std::make_shared<Material>("Coin", Color(1.0f, 0.8f, 0.1f));
     for (int i = 0; i < 6; ++i) {
@@ -152,14 +171,19 @@ void BM_RaceFrame540x960Software(benchmark::State& state) {
     SdlRenderBackend& backend = *owned;
     Scene scene;
     Camera& camera = BuildRaceScene(scene);
+    std::vector<TireWorldSpaceBehaviour2D*> tires;
+    scene.FindComponents<TireWorldSpaceBehaviour2D>(tires);
     // The first frames rasterise the labels and size the buffers; steady play starts after.
     for (int i = 0; i < 3; ++i) {
+        for (TireWorldSpaceBehaviour2D* t : tires) t->Probe();
         backend.DrawFrame(scene, &camera);
         backend.Present();
     }
 
     Bench::AllocationScope scope;
     for (auto _ : state) {
+        // What each frame's update asks of the soft tires: a fresh fan for the frame drawn.
+        for (TireWorldSpaceBehaviour2D* t : tires) t->Probe();
         backend.DrawFrame(scene, &camera);
         backend.Present();
     }
@@ -169,6 +193,7 @@ void BM_RaceFrame540x960Software(benchmark::State& state) {
     state.counters["renderers"] = stats.renderers;
     state.counters["ui_images"] = stats.images;
     state.counters["ui_texts"] = stats.texts;
+    state.counters["world_texts"] = stats.worldTexts;
 }
 BENCHMARK(BM_RaceFrame540x960Software)->Unit(benchmark::kMicrosecond);
 

@@ -211,9 +211,10 @@ void BuildSettings(Platform::Scene& scene, SceneObject& canvas, const ScreenSett
                                                       {kTopLeft, kCentre, {110.0f, -115.0f}, {120.0f, 120.0f}}, kIcon,
                                                       Shape::Circle, "\u2699", 84.0f, kInk);
     gear.onClick.Add<&Settings::OnSettingsClicked>(settings);
+    // No caption: the switch shows its state through the "haptic_on" / "haptic_off" sprites.
     auto& toggle = MakeButton<Quarnix::UI::ButtonScale>(scene, root, "HapticButton",
                                                         {kTopLeft, kCentre, {110.0f, -265.0f}, {120.0f, 120.0f}}, kIcon,
-                                                        Shape::Circle, "\u224B", 84.0f, kInk);
+                                                        Shape::Circle, "", 84.0f, kInk);
     toggle.onClick.Add<&Settings::OnHapticClicked>(settings);
 
     settings.visualHolder = &strip.AddComponent<Quarnix::Core::Base>();

@@ -61,10 +61,6 @@ using Platform::Vector3;
 constexpr float MinEdge = 0.005f;
 constexpr float LevelTolerance = 1e-5f;
 constexpr float PointTolerance = 1e-4f;
-// The drawn road reaches from in front of the player's lane (z = 0) to behind the opponent's
-// (z = 1), so both wheels are seen standing on it rather than cut off by its front face.
-constexpr float DrawFront = -0.8f;
-constexpr float DrawDepth = 2.8f;
 // Deep enough that a camera looking down at a climb still sees ground, not sky, below the road.
 constexpr float FloorBelowLowest = 30.0f;
 // Drawn before the wheels whatever the depth: one renderer's sort depth stands for its whole
@@ -749,7 +745,7 @@ void MakeMeshes(BlockPlan& plan) {
         def.name = "Road " + std::to_string(i);
         def.outline = s.points;
         def.closed = false;
-        def.depth = DrawDepth;
+        def.depth = RoadDrawDepth;
         def.floorY = s.floor;
         s.mesh = std::make_shared<Platform::Mesh>(Platform::MeshBuilder::ExtrudeProfile(def));
     }
@@ -757,14 +753,14 @@ void MakeMeshes(BlockPlan& plan) {
         Platform::MeshBuilder::ExtrusionDef def;
         def.name = "Solid " + std::to_string(i);
         def.outline = plan.solids[i].points;
-        def.depth = DrawDepth;
+        def.depth = RoadDrawDepth;
         plan.solids[i].mesh = std::make_shared<Platform::Mesh>(Platform::MeshBuilder::ExtrudeProfile(def));
     }
     for (std::size_t i = 0; i < plan.pieces.size(); ++i) {
         Platform::MeshBuilder::ExtrusionDef def;
         def.name = "Piece " + std::to_string(i);
         def.outline = plan.pieces[i].points;
-        def.depth = DrawDepth;
+        def.depth = RoadDrawDepth;
         plan.pieces[i].mesh = std::make_shared<Platform::Mesh>(Platform::MeshBuilder::ExtrudeProfile(def));
     }
 }
@@ -772,7 +768,7 @@ void MakeMeshes(BlockPlan& plan) {
 void AddDrawing(Platform::SceneObject& owner, const std::shared_ptr<Platform::Mesh>& mesh,
                 std::vector<std::shared_ptr<Platform::Material>> materials) {
     Platform::SceneObject& drawing = owner.GetScene().CreateObject("Mesh", &owner);
-    drawing.GetTransform().SetLocalPosition({0.0f, 0.0f, DrawFront});
+    drawing.GetTransform().SetLocalPosition({0.0f, 0.0f, RoadDrawFront});
     auto& renderer = drawing.AddComponent<Platform::MeshRenderer>();
     renderer.SetSortingOrder(GroundSortingOrder);
     renderer.SetMesh(mesh);

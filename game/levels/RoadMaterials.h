@@ -10,6 +10,12 @@ class Material;
 
 namespace Velomire {
 
+/// Where the road's drawn front face stands, metres along z: in front of the player's lane
+/// (z = 0), so both wheels are seen standing on the road rather than cut off by its face.
+inline constexpr float RoadDrawFront = -0.8f;
+/// How deep the drawn road reaches behind its front face, metres: past the opponent's lane (z = 1).
+inline constexpr float RoadDrawDepth = 2.8f;
+
 /// The shared materials every road block is drawn with. RegisterContentKinds adds one instance to
 /// the resources; the colour schemes write "_Color" into the two road materials.
 class RoadMaterials : public Platform::DataAsset {

@@ -40,6 +40,10 @@ constexpr int TileSortingOrder = -1;
 // The tiles are thin slabs; ground drawn this far under each keeps the sky from showing below
 // the finish, as under the road.
 constexpr float GroundBelowTile = 30.0f;
+// Generation puts the finish a metre past the track's end (its finish offset), so the road is
+// drawn on for that metre in front of the first tile; otherwise sky shows through the gap. Only
+// drawn: the wheel rolls over the gap as before.
+constexpr float ApronLength = 1.0f;
 
 std::string Number(float value) {
     std::ostringstream out;
@@ -195,6 +199,23 @@ FinishBuilder::Zone FinishBuilder::Build(Platform::Scene& scene, const Values& v
     wall.size = {prizeSize.x, prizeSize.y};
     prize.AddComponent<Platform::BoxCollider2D>(wall);
     zone.prize = &prize.GetTransform();
+
+    std::vector<RoadMaterials*> roads = scene.GetResources().LoadAllAssets<RoadMaterials>();
+    if (!roads.empty() && roads.front()->road01 && roads.front()->road02) {
+        const Vector3 tile = values.tileSize;
+        Platform::MeshBuilder::ExtrusionDef apron;
+        apron.name = "FinishApron";
+        apron.outline = {{values.offset.x - ApronLength, values.offset.y}, {values.offset.x, values.offset.y}};
+        apron.closed = false;
+        apron.depth = RoadDrawDepth;
+        apron.floorY = values.offset.y - tile.y - GroundBelowTile;
+        SceneObject& apronObject = scene.CreateObject("FinishApron", &root);
+        apronObject.GetTransform().SetLocalPosition({0.0f, 0.0f, RoadDrawFront});
+        auto& apronRenderer = apronObject.AddComponent<Platform::MeshRenderer>();
+        apronRenderer.SetMesh(std::make_shared<Platform::Mesh>(Platform::MeshBuilder::ExtrudeProfile(apron)));
+        apronRenderer.SetSharedMaterials({roads.front()->road01, roads.front()->road02});
+        apronRenderer.SetSortingOrder(TileSortingOrder);
+    }
 
     SceneObject& cannonObject = scene.CreateObject("Cannon", &root);
     cannonObject.GetTransform().SetLocalPosition(values.cannonPosition);

@@ -51,6 +51,15 @@ constexpr float kWheelDepth = 0.35f;
 constexpr float kPedalSpread = 0.12f;
 constexpr float kLegSpacing = 0.08f;
 
+// How far into the soft tire's ray reach past the collider the drawn tire rests: half way shows a
+// contact patch on flat ground without the wheel looking flat.
+constexpr float kTireFullness = 0.5f;
+
+float TireRestRadius(const CharacterWheelScaler::Settings& s) {
+    const float reach = s.radius + s.rayLength;
+    return reach > s.colliderRadius ? s.colliderRadius + (reach - s.colliderRadius) * kTireFullness : s.colliderRadius;
+}
+
 std::string Number(float value) {
     std::ostringstream out;
     out << value;
@@ -207,9 +216,13 @@ WheelRigBuilder::Rig WheelRigBuilder::Build(Platform::Scene& scene, const Values
     joint.maxMotorTorque = big.maxMotorTorque;
     rig.joint = &root.AddComponent<Platform::WheelJoint2D>(joint);
 
-    Mesh wheelMesh = MeshBuilder::Ring(small.colliderRadius, small.colliderRadius * kRimToTire, kWheelDepth,
-                                       kWheelSegments, name + "Mesh");
-    Mesh bigWheel = MeshBuilder::Ring(big.colliderRadius, big.colliderRadius * kRimToTire, kWheelDepth, kWheelSegments);
+    // The drawn tire is a little fuller than the collider, so the soft-tire deformer has something
+    // to squash: the ground flattens it where the wheel stands.
+    const float smallTire = TireRestRadius(small);
+    const float bigTire = TireRestRadius(big);
+    Mesh wheelMesh =
+        MeshBuilder::Ring(smallTire, small.colliderRadius * kRimToTire, kWheelDepth, kWheelSegments, name + "Mesh");
+    Mesh bigWheel = MeshBuilder::Ring(bigTire, big.colliderRadius * kRimToTire, kWheelDepth, kWheelSegments);
     wheelMesh.AddBlendShapeToTarget("Big", bigWheel.GetVertices());
     rig.wheelRenderer = &root.AddComponent<Platform::SkinnedMeshRenderer>(Share(std::move(wheelMesh)),
                                                                           Paint(name + "Tire", values.wheelColor));

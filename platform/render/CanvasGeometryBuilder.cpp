@@ -27,6 +27,7 @@ int EllipseSegments(float radius) { return std::clamp(static_cast<int>(radius / 
 void CanvasGeometryBuilder::DrawList::Clear() {
     vertices.clear();
     texts.clear();
+    sprites.clear();
     commands.clear();
 }
 
@@ -102,6 +103,17 @@ void CanvasGeometryBuilder::AddImage(const Image& image, float left, float top, 
     const float cy = (top + bottom) * 0.5f;
     const ScreenVertex centre = ScreenVertex::At(cx, cy, color);
     auto at = [&](float x, float y) { return ScreenVertex::At(x, y, color); };
+    if (!image.GetSprite().empty()) {
+        SpriteItem item;
+        item.sprite = &image.GetSprite();
+        item.corners[0] = at(left, top);
+        item.corners[1] = at(right, top);
+        item.corners[2] = at(right, bottom);
+        item.corners[3] = at(left, bottom);
+        out.commands.push_back({Command::Kind::Sprite, static_cast<int>(out.sprites.size()), 1});
+        out.sprites.push_back(item);
+        return;
+    }
 
     switch (image.GetShape()) {
         case Image::Shape::Rectangle:

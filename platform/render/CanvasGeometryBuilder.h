@@ -3,6 +3,7 @@
 #include "platform/engine/Vector2.h"
 #include "platform/render/ScreenVertex.h"
 
+#include <string>
 #include <vector>
 
 namespace Platform {
@@ -15,10 +16,11 @@ class Text;
 
 /// Lays out the scene's canvases for one frame into a draw list: every active image as screen
 /// triangles (a rectangle, a rounded rectangle or an ellipse in its rect, tinted by its colour and
-/// alpha) and every active text label as a text item for the backend to draw from its texture
-/// cache, in hierarchy order (a later sibling covers an earlier one, children cover parents).
-/// An object's local scale (x, y) scales its rect and everything below it about its pivot, so
-/// scale tweens show; rotation is not drawn. Storage is kept between frames.
+/// alpha) or, when it names a sprite, as one textured quad over its rect, and every active text
+/// label as a text item for the backend to draw from its texture cache, in hierarchy order (a
+/// later sibling covers an earlier one, children cover parents). An object's local scale (x, y)
+/// scales its rect and everything below it about its pivot, so scale tweens show; rotation is not
+/// drawn. Storage is kept between frames.
 class CanvasGeometryBuilder {
 public:
     /// A label to draw: where and how big, in screen pixels from the top-left corner.
@@ -36,11 +38,21 @@ public:
         float scaleY = 1.0f;
     };
 
+    /// An image drawn with its sprite: the picture stretched over its rect, tinted by its colour.
+    struct SpriteItem {
+        /// The sprite's name, owned by the image.
+        const std::string* sprite = nullptr;
+        /// Top-left, top-right, bottom-right, bottom-left in pixels: texture corners (0,0), (1,0),
+        /// (1,1), (0,1); colour is the image's tint.
+        ScreenVertex corners[4];
+    };
+
     /// One step of the draw list, run in order.
     struct Command {
-        enum class Kind { Triangles, Text };
+        enum class Kind { Triangles, Text, Sprite };
         Kind kind = Kind::Triangles;
-        /// Triangles: the first vertex and the vertex count. Text: the index into `texts`, count 1.
+        /// Triangles: the first vertex and the vertex count. Text and Sprite: the index into `texts`
+        /// or `sprites`, count 1.
         int first = 0;
         int count = 0;
     };
@@ -48,6 +60,7 @@ public:
     struct DrawList {
         std::vector<ScreenVertex> vertices;
         std::vector<TextItem> texts;
+        std::vector<SpriteItem> sprites;
         std::vector<Command> commands;
         void Clear();
     };

@@ -3,13 +3,17 @@
 #include "platform/engine/Log.h"
 #include "platform/engine/Mathf.h"
 #include "platform/engine/Scene.h"
+#include "platform/engine/Transform.h"
 #include "platform/render/Camera.h"
 #include "platform/render/Material.h"
 #include "platform/render/Matrix4x4.h"
 #include "platform/render/Mesh.h"
+#include "platform/render/MeshDeformer.h"
 #include "platform/render/ParticleSystem.h"
 #include "platform/render/RenderSettings.h"
 #include "platform/render/Renderer.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/Text.h"
 
 #include <algorithm>
 #include <cmath>
@@ -134,9 +138,26 @@ Color WorldGeometryBuilder::Shade(Color color, float depth) const {
     return settings ? settings->Shade(color, depth) : color;
 }
 
+int WorldGeometryBuilder::TextPixelSize(float fontSize) {
+    if (!std::isfinite(fontSize)) return 8;
+    return std::clamp(static_cast<int>(std::lround(fontSize)), 8, 256);
+}
+
 void WorldGeometryBuilder::Build(const Scene& scene, const Camera& camera, Vector2 screenSize,
                                  std::vector<ScreenVertex>& out) {
+    BuildFrame(scene, camera, screenSize, out, nullptr, nullptr);
+}
+
+void WorldGeometryBuilder::Build(const Scene& scene, const Camera& camera, Vector2 screenSize,
+                                 std::vector<ScreenVertex>& out, TextRasters& rasters, std::vector<TextQuad>& texts) {
+    BuildFrame(scene, camera, screenSize, out, &rasters, &texts);
+}
+
+void WorldGeometryBuilder::BuildFrame(const Scene& scene, const Camera& camera, Vector2 screenSize,
+                                      std::vector<ScreenVertex>& out, TextRasters* rasters,
+                                      std::vector<TextQuad>* texts) {
     out.clear();
+    if (texts) texts->clear();
     stats = {};
     settings = scene.FindSystem<RenderSettings>();
 
@@ -150,12 +171,28 @@ void WorldGeometryBuilder::Build(const Scene& scene, const Camera& camera, Vecto
               {}};
     view.toLight = view.worldToView.MultiplyVector(-lighting.direction).Normalized();
 
+    deformers.clear();
+    scene.FindComponents<MeshDeformer>(deformers);
     found.clear();
     scene.FindComponents<Renderer>(found);
     items.clear();
     for (int i = 0; i < static_cast<int>(found.size()); ++i) {
         const Renderer* r = found[static_cast<std::size_t>(i)];
-        if (r->IsDrawn()) items.push_back({r, r->GetSortingOrder(), r->GetViewDepth(camera), i});
+        if (r->IsDrawn()) items.push_back({r, nullptr, r->GetSortingOrder(), r->GetViewDepth(camera), i});
+    }
+    if (rasters && texts) {
+        labels.clear();
+        scene.FindComponents<Text>(labels);
+        for (int i = 0; i < static_cast<int>(labels.size()); ++i) {
+            const Text* t = labels[static_cast<std::size_t>(i)];
+            if (!t->IsActiveAndEnabled() || t->GetText().empty() || !(t->GetColor().a > 0.0f)) continue;
+            const SceneObject& object = t->GetObject();
+            if (object.GetComponentInParent<Canvas>()) continue;
+            const Renderer* owner = object.GetComponentInParent<Renderer>();
+            const int order = owner ? owner->GetSortingOrder() : 0;
+            items.push_back({nullptr, t, order, camera.GetViewDepth(t->GetTransform().GetPosition()),
+                             static_cast<int>(found.size()) + i});
+        }
     }
     std::sort(items.begin(), items.end(), [](const DrawItem& a, const DrawItem& b) {
         if (Renderer::DrawsBefore(a.order, a.depth, b.order, b.depth)) return true;
@@ -164,6 +201,10 @@ void WorldGeometryBuilder::Build(const Scene& scene, const Camera& camera, Vecto
     });
 
     for (const DrawItem& item : items) {
+        if (item.text) {
+            DrawText(*item.text, view, *rasters, static_cast<int>(out.size()), *texts);
+            continue;
+        }
         pending.clear();
         DrawRenderer(*item.renderer, view);
         if (pending.empty()) continue;
@@ -177,6 +218,80 @@ void WorldGeometryBuilder::Build(const Scene& scene, const Camera& camera, Vecto
         stats.triangles += static_cast<int>(pending.size());
     }
     DrawParticles(scene, view, out);
+}
+
+void WorldGeometryBuilder::DrawText(const Text& text, const View& view, TextRasters& rasters, int vertexOffset,
+                                    std::vector<TextQuad>& texts) {
+    Matrix4x4 objectToWorld;
+    for (const Transform* t = &text.GetTransform(); t; t = t->GetParent()) {
+        objectToWorld =
+            Matrix4x4::TRS(t->GetLocalPosition(), t->GetLocalRotation(), t->GetLocalScale()) * objectToWorld;
+    }
+    const Matrix4x4 objectToView = view.worldToView * objectToWorld;
+    const float em = text.GetFontSize() * WorldUnitsPerFontUnit;
+    if (!(em > 0.0f) || !std::isfinite(em)) return;
+    // A label is never far wider than a dozen ems: outside that box round its anchor it is off
+    // screen, and is not even rasterised.
+    const Vector3 reach{12.0f * em, 3.0f * em, 0.0f};
+    if (view.Outside(Bounds({}, reach), objectToView)) return;
+
+    const int pixelSize = TextPixelSize(text.GetFontSize());
+    const Vector2 raster = rasters.RasterSize(text, pixelSize);
+    if (!(raster.x > 0.0f && raster.y > 0.0f)) return;
+    const float unitsPerPixel = em / static_cast<float>(pixelSize);
+    const float w = raster.x * unitsPerPixel;
+    const float h = raster.y * unitsPerPixel;
+    float left = -0.5f * w;
+    float top = 0.5f * h;
+    switch (text.GetAlignment()) {
+        case TextAlignment::UpperLeft:
+        case TextAlignment::MiddleLeft:
+        case TextAlignment::LowerLeft:
+            left = 0.0f;
+            break;
+        case TextAlignment::UpperRight:
+        case TextAlignment::MiddleRight:
+        case TextAlignment::LowerRight:
+            left = -w;
+            break;
+        default:
+            break;
+    }
+    switch (text.GetAlignment()) {
+        case TextAlignment::UpperLeft:
+        case TextAlignment::UpperCenter:
+        case TextAlignment::UpperRight:
+            top = 0.0f;
+            break;
+        case TextAlignment::LowerLeft:
+        case TextAlignment::LowerCenter:
+        case TextAlignment::LowerRight:
+            top = h;
+            break;
+        default:
+            break;
+    }
+    const Vector3 local[4] = {
+        {left, top, 0.0f}, {left + w, top, 0.0f}, {left + w, top - h, 0.0f}, {left, top - h, 0.0f}};
+    Vector3 corners[4];
+    for (int k = 0; k < 4; ++k) {
+        corners[k] = objectToView.MultiplyPoint3x4(local[k]);
+        // Labels are small: one that reaches behind the near plane is simply not drawn.
+        if (corners[k].z < view.nearPlane) return;
+    }
+    const Vector3 normal = Vector3::Cross(corners[1] - corners[0], corners[2] - corners[0]) *
+                           (Determinant3x3(objectToView) < 0.0f ? -1.0f : 1.0f);
+    if (Vector3::Dot(normal, corners[0]) >= 0.0f) return;
+
+    const float depth = objectToView.MultiplyPoint3x4({}).z;
+    const Color color = Shade(text.GetColor(), depth);
+    TextQuad quad;
+    quad.text = &text;
+    quad.pixelSize = pixelSize;
+    quad.vertexOffset = vertexOffset;
+    for (int k = 0; k < 4; ++k) quad.corners[k] = view.Project({corners[k], color, 0.0f});
+    texts.push_back(quad);
+    ++stats.texts;
 }
 
 template <typename Side>
@@ -205,7 +320,21 @@ void WorldGeometryBuilder::DrawRenderer(const Renderer& renderer, const View& vi
 
     const std::vector<Vector3>& local = renderer.GetLocalVertices();
     viewVertices.resize(local.size());
-    for (std::size_t i = 0; i < local.size(); ++i) viewVertices[i] = objectToView.MultiplyPoint3x4(local[i]);
+    const MeshDeformer* deformer = nullptr;
+    for (const MeshDeformer* d : deformers) {
+        if (&d->GetObject() == &renderer.GetObject() && d->IsActiveAndEnabled()) deformer = d;
+    }
+    if (deformer) {
+        const Matrix4x4 objectToWorld = renderer.GetLocalToWorldMatrix();
+        worldVertices.resize(local.size());
+        for (std::size_t i = 0; i < local.size(); ++i) worldVertices[i] = objectToWorld.MultiplyPoint3x4(local[i]);
+        deformer->DeformWorldVertices(worldVertices);
+        for (std::size_t i = 0; i < local.size(); ++i) {
+            viewVertices[i] = view.worldToView.MultiplyPoint3x4(worldVertices[i]);
+        }
+    } else {
+        for (std::size_t i = 0; i < local.size(); ++i) viewVertices[i] = objectToView.MultiplyPoint3x4(local[i]);
+    }
     // A mirroring transform turns every triangle's winding around.
     const float facingSign = Determinant3x3(objectToView) < 0.0f ? -1.0f : 1.0f;
     const std::vector<Color>& vertexColors = mesh.GetColors();

@@ -10,10 +10,12 @@
 namespace Platform {
 
 class Camera;
+class MeshDeformer;
 class ParticleSystem;
 class Renderer;
 class RenderSettings;
 class Scene;
+class Text;
 
 /// Turns the scene's meshes and particles into screen triangles for one frame, on the CPU: every
 /// drawn renderer in draw order (sorting order, then back to front, see Renderer::DrawsBefore),
@@ -24,6 +26,11 @@ class Scene;
 /// bottom to top of the mesh's own box, two-sided, neither lit nor fogged, cut into flat bands
 /// one 8-bit colour step apart. A triangle whose corners differ by at most two 8-bit steps gets
 /// one colour: software rasterisers fill flat triangles several times faster, and neither shows.
+/// A renderer whose object carries an enabled MeshDeformer is drawn with the vertices it bent.
+/// A Text with no Canvas above it stands in the world: it becomes one textured quad in its
+/// object's x-y plane at its transform (readable from −z), WorldUnitsPerFontUnit world units per
+/// unit of font size, aligned on its transform by its alignment, sorted with the renderers (the
+/// sorting order of the nearest renderer at or above it, its own position's depth) and fogged.
 /// All working storage is kept between frames, so a steady scene builds without allocating.
 class WorldGeometryBuilder {
 public:
@@ -43,7 +50,35 @@ public:
         int renderers = 0;
         int triangles = 0;
         int particles = 0;
+        int texts = 0;
     };
+
+    /// Tells Build how big a world label's texture is; the backend rasterises it (once per change).
+    class TextRasters {
+    public:
+        virtual ~TextRasters() = default;
+        /// Pixel size of `text` rasterised at `pixelSize`; zero when it cannot be drawn.
+        virtual Vector2 RasterSize(const Text& text, int pixelSize) = 0;
+    };
+
+    /// A world label ready for the screen: drawn after the first `vertexOffset` world vertices.
+    struct TextQuad {
+        const Text* text = nullptr;
+        /// Pixel size the label is rasterised at (see TextPixelSize).
+        int pixelSize = 0;
+        /// Index into the triangle vertices before which the quad is drawn.
+        int vertexOffset = 0;
+        /// Top-left, top-right, bottom-right, bottom-left: texture corners (0,0), (1,0), (1,1), (0,1);
+        /// colour is the label's colour after fog.
+        ScreenVertex corners[4];
+    };
+
+    /// World units per unit of a world label's font size: size 48 stands 0.38 m tall, about the
+    /// front of a finish tile.
+    static constexpr float WorldUnitsPerFontUnit = 0.008f;
+    /// Pixel size a world label of `fontSize` is rasterised at: fixed per label, so camera moves
+    /// never rasterise again. Font size rounded, 8 to 256.
+    static int TextPixelSize(float fontSize);
 
     WorldGeometryBuilder();
 
@@ -58,12 +93,18 @@ public:
     /// Clears `out` and fills it with the frame's triangles (three vertices each) for a drawing
     /// surface of `screenSize` pixels, in the order they must be drawn.
     void Build(const Scene& scene, const Camera& camera, Vector2 screenSize, std::vector<ScreenVertex>& out);
+    /// The same, also filling `texts` with the world labels in draw order (cleared first), sized
+    /// through `rasters`.
+    void Build(const Scene& scene, const Camera& camera, Vector2 screenSize, std::vector<ScreenVertex>& out,
+               TextRasters& rasters, std::vector<TextQuad>& texts);
     const Stats& GetLastStats() const { return stats; }
 
 private:
     struct View;
     struct DrawItem {
+        /// One of the two is set.
         const Renderer* renderer;
+        const Text* text;
         int order;
         float depth;
         int index;
@@ -88,7 +129,11 @@ private:
         Color color;
     };
 
+    void BuildFrame(const Scene& scene, const Camera& camera, Vector2 screenSize, std::vector<ScreenVertex>& out,
+                    TextRasters* rasters, std::vector<TextQuad>* texts);
     void DrawRenderer(const Renderer& renderer, const View& view);
+    void DrawText(const Text& text, const View& view, TextRasters& rasters, int vertexOffset,
+                  std::vector<TextQuad>& texts);
     void EmitGradient(const Corner (&triangle)[3], Color bottom, Color top, float bottomY, float spanY,
                       const View& view);
     /// Clips a convex polygon at the near plane and queues it as triangles.
@@ -106,6 +151,9 @@ private:
     const RenderSettings* settings = nullptr;
     Stats stats;
     std::vector<Renderer*> found;
+    std::vector<MeshDeformer*> deformers;
+    std::vector<Vector3> worldVertices;
+    std::vector<Text*> labels;
     std::vector<DrawItem> items;
     std::vector<Vector3> viewVertices;
     std::vector<PendingTriangle> pending;

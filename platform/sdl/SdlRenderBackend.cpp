@@ -11,6 +11,7 @@
 #include <SDL.h>
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
 #include <utility>
 
 namespace Platform {
@@ -20,6 +21,12 @@ namespace {
 constexpr int kMaxOffscreenSide = 16384;
 
 Uint8 Channel(float c) { return static_cast<Uint8>(std::clamp(c, 0.0f, 1.0f) * 255.0f + 0.5f); }
+
+// The sprites ship in the source tree's assets, as the rest of the game's content does.
+std::filesystem::path SpriteFolder(const std::string& configured) {
+    if (!configured.empty()) return configured;
+    return std::filesystem::path(__FILE__).parent_path().parent_path().parent_path() / "assets" / "sprites";
+}
 
 }  // namespace
 
@@ -73,6 +80,8 @@ SdlRenderBackend::SdlRenderBackend(SDL_Renderer* r, SDL_Surface* s, std::unique_
       fonts(std::move(f)),
       textCache(std::make_unique<SdlTextCache>(r, *fonts)),
       glyphCache(std::make_unique<SdlGlyphCache>(r, *fonts)),
+      worldTextRasters(std::make_unique<WorldTextRasters>(*textCache)),
+      sprites(SpriteFolder(settings.spriteFolder)),
       overlayVisible(settings.overlayVisible) {
     world.SetLighting(settings.lighting);
 }
@@ -81,6 +90,9 @@ SdlRenderBackend::~SdlRenderBackend() {
     // Textures belong to the renderer: release them before an owned renderer goes.
     textCache.reset();
     glyphCache.reset();
+    for (auto& [name, texture] : spriteTextures) {
+        if (texture) SDL_DestroyTexture(texture);
+    }
     if (surface) {
         SDL_DestroyRenderer(renderer);
         SDL_FreeSurface(surface);
@@ -104,9 +116,16 @@ void SdlRenderBackend::DrawFrame(Scene& scene, const Camera* camera) {
     SDL_RenderClear(renderer);
 
     if (camera) {
-        world.Build(scene, *camera, size, worldVertices);
-        DrawTriangles(worldVertices, 0, static_cast<int>(worldVertices.size()));
+        world.Build(scene, *camera, size, worldVertices, *worldTextRasters, worldTexts);
+        int drawn = 0;
+        for (const WorldGeometryBuilder::TextQuad& quad : worldTexts) {
+            DrawTriangles(worldVertices, drawn, quad.vertexOffset - drawn);
+            drawn = quad.vertexOffset;
+            DrawWorldText(quad);
+        }
+        DrawTriangles(worldVertices, drawn, static_cast<int>(worldVertices.size()) - drawn);
         const WorldGeometryBuilder::Stats& w = world.GetLastStats();
+        stats.worldTexts = w.texts;
         stats.renderers = w.renderers;
         stats.worldTriangles = w.triangles;
         stats.particles = w.particles;
@@ -116,10 +135,13 @@ void SdlRenderBackend::DrawFrame(Scene& scene, const Camera* camera) {
     for (const CanvasGeometryBuilder::Command& command : canvasList.commands) {
         if (command.kind == CanvasGeometryBuilder::Command::Kind::Triangles) {
             DrawTriangles(canvasList.vertices, command.first, command.count);
+        } else if (command.kind == CanvasGeometryBuilder::Command::Kind::Sprite) {
+            DrawSprite(canvasList.sprites[static_cast<std::size_t>(command.first)]);
         } else {
             DrawText(canvasList.texts[static_cast<std::size_t>(command.first)]);
         }
     }
+    stats.sprites = static_cast<int>(canvasList.sprites.size());
     stats.images = canvas.GetLastImageCount();
     stats.texts = canvas.GetLastTextCount();
 
@@ -196,6 +218,71 @@ void SdlRenderBackend::DrawText(const CanvasGeometryBuilder::TextItem& item) {
     SDL_SetTextureAlphaMod(raster->texture, Channel(color.a));
     const SDL_FRect dst{x, y, w, h};
     SDL_RenderCopyF(renderer, raster->texture, nullptr, &dst);
+}
+
+Vector2 SdlRenderBackend::WorldTextRasters::RasterSize(const Text& text, int pixelSize) {
+    const SdlTextCache::Raster* raster = cache.Get(text, pixelSize);
+    if (!raster) return {};
+    return {static_cast<float>(raster->width), static_cast<float>(raster->height)};
+}
+
+void SdlRenderBackend::DrawWorldText(const WorldGeometryBuilder::TextQuad& quad) {
+    const SdlTextCache::Raster* raster = textCache->Get(*quad.text, quad.pixelSize);
+    if (!raster) return;
+    // The tint and fog ride on the vertex colours, so the texture itself stays untinted.
+    SDL_SetTextureColorMod(raster->texture, 255, 255, 255);
+    SDL_SetTextureAlphaMod(raster->texture, 255);
+    static constexpr float u[4] = {0.0f, 1.0f, 1.0f, 0.0f};
+    static constexpr float v[4] = {0.0f, 0.0f, 1.0f, 1.0f};
+    SDL_Vertex corners[4];
+    for (int k = 0; k < 4; ++k) {
+        const ScreenVertex& c = quad.corners[k];
+        corners[k] = SDL_Vertex{{c.x, c.y}, {c.r, c.g, c.b, c.a}, {u[k], v[k]}};
+    }
+    static constexpr int indices[6] = {0, 1, 2, 0, 2, 3};
+    if (SDL_RenderGeometry(renderer, raster->texture, corners, 4, indices, 6) != 0 && !reportedGeometryFailure) {
+        Log::Error(std::string("SDL_RenderGeometry failed; the frame is incomplete: ") + SDL_GetError());
+        reportedGeometryFailure = true;
+    }
+}
+
+SDL_Texture* SdlRenderBackend::SpriteTexture(const std::string& name) {
+    if (auto it = spriteTextures.find(name); it != spriteTextures.end()) return it->second;
+    SDL_Texture*& texture = spriteTextures[name];
+    const PixelImage* picture = sprites.Get(name);
+    if (!picture) return nullptr;
+    texture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, picture->GetWidth(),
+                                picture->GetHeight());
+    if (!texture || SDL_UpdateTexture(texture, nullptr, picture->GetBytes().data(), picture->GetWidth() * 4) != 0) {
+        Log::Error("Cannot make a texture for the sprite '" + name +
+                   "'; it is drawn as a plain rectangle: " + SDL_GetError());
+        if (texture) SDL_DestroyTexture(texture);
+        texture = nullptr;
+        return nullptr;
+    }
+    SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
+    SDL_SetTextureScaleMode(texture, SDL_ScaleModeLinear);
+    return texture;
+}
+
+void SdlRenderBackend::DrawSprite(const CanvasGeometryBuilder::SpriteItem& item) {
+    SDL_Texture* texture = SpriteTexture(*item.sprite);
+    static constexpr float u[4] = {0.0f, 1.0f, 1.0f, 0.0f};
+    static constexpr float v[4] = {0.0f, 0.0f, 1.0f, 1.0f};
+    SDL_Vertex corners[4];
+    bool opaque = true;
+    for (int k = 0; k < 4; ++k) {
+        const ScreenVertex& c = item.corners[k];
+        corners[k] = SDL_Vertex{{c.x, c.y}, {c.r, c.g, c.b, c.a}, {u[k], v[k]}};
+        opaque = opaque && c.a == 255;
+    }
+    static constexpr int indices[6] = {0, 1, 2, 0, 2, 3};
+    // Without its picture the image is the plain rectangle it stood for, in its colour.
+    SDL_SetRenderDrawBlendMode(renderer, texture || !opaque ? SDL_BLENDMODE_BLEND : SDL_BLENDMODE_NONE);
+    if (SDL_RenderGeometry(renderer, texture, corners, 4, indices, 6) != 0 && !reportedGeometryFailure) {
+        Log::Error(std::string("SDL_RenderGeometry failed; the frame is incomplete: ") + SDL_GetError());
+        reportedGeometryFailure = true;
+    }
 }
 
 void SdlRenderBackend::Label(const Rect& box, std::string_view text, int fontSize, Color color,

@@ -4,16 +4,19 @@
 #include "platform/render/PixelImage.h"
 #include "platform/render/RenderBackend.h"
 #include "platform/render/ScreenVertex.h"
+#include "platform/render/SpriteLibrary.h"
 #include "platform/render/WorldGeometryBuilder.h"
 #include "platform/sdl/SdlFontFiles.h"
 #include "platform/ui/ImmediateOverlay.h"
 
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 struct SDL_Renderer;
 struct SDL_Surface;
+struct SDL_Texture;
 struct SDL_Vertex;
 
 namespace Platform {
@@ -23,7 +26,8 @@ class SdlGlyphCache;
 class SdlTextCache;
 
 /// The SDL backend: every frame it clears to the scene's background colour, draws the world's
-/// triangles (see WorldGeometryBuilder) with SDL_RenderGeometry, then each canvas (images as
+/// triangles (see WorldGeometryBuilder) with SDL_RenderGeometry, world labels as textured quads
+/// in their place among them (rasterised once per change, like canvas labels), then each canvas (images as
 /// triangles, labels from cached textures), then, when shown, the immediate overlay. It draws into
 /// a window's renderer (SdlWindow makes it) or into an offscreen software surface that needs no
 /// display and no video driver. Vertex buffers are kept between frames; steady frames allocate nothing.
@@ -36,6 +40,9 @@ public:
         SdlFontFiles fonts;
         /// Whether the immediate overlay (the frame-time display) is drawn; F3 in the window toggles it.
         bool overlayVisible = false;
+        /// Folder the canvas images' sprites are read from, "<sprite>.png" each; empty: the game's
+        /// own assets/sprites folder.
+        std::string spriteFolder;
     };
 
     /// What the last DrawFrame drew.
@@ -46,6 +53,10 @@ public:
         int particles = 0;
         int images = 0;
         int texts = 0;
+        /// Canvas images drawn with their sprite's picture (a missing one counts too).
+        int sprites = 0;
+        /// Labels standing in the world, drawn among its triangles.
+        int worldTexts = 0;
     };
 
     /// A backend drawing into an offscreen surface of `width` × `height` pixels (1 to 16384) with
@@ -80,6 +91,8 @@ public:
     int GetTextRasterCount() const;
     /// Overlay glyphs rasterised since creation: each glyph once per pixel size.
     int GetGlyphRasterCount() const;
+    /// Sprite pictures read from their files since creation: one per sprite name drawn.
+    int GetSpriteReadCount() const { return sprites.GetReadCount(); }
     /// SDL's name of the renderer in use, e.g. "software" or "opengl".
     std::string GetRendererName() const;
 
@@ -89,8 +102,22 @@ private:
     static std::unique_ptr<SdlRenderBackend> Make(SDL_Renderer* renderer, SDL_Surface* ownedSurface,
                                                   const Settings& settings, std::string& error);
 
+    /// Sizes world labels from the text cache, rasterising those that changed.
+    class WorldTextRasters : public WorldGeometryBuilder::TextRasters {
+    public:
+        explicit WorldTextRasters(SdlTextCache& cache) : cache(cache) {}
+        Vector2 RasterSize(const Text& text, int pixelSize) override;
+
+    private:
+        SdlTextCache& cache;
+    };
+
     void DrawTriangles(const std::vector<ScreenVertex>& vertices, int first, int count);
     void DrawText(const CanvasGeometryBuilder::TextItem& item);
+    void DrawWorldText(const WorldGeometryBuilder::TextQuad& quad);
+    void DrawSprite(const CanvasGeometryBuilder::SpriteItem& item);
+    /// The texture of sprite `name`, made once from its picture; nullptr when the sprite is missing.
+    SDL_Texture* SpriteTexture(const std::string& name);
 
     SDL_Renderer* renderer;
     /// Set for an offscreen backend, which then owns the renderer too.
@@ -101,8 +128,13 @@ private:
     WorldGeometryBuilder world;
     CanvasGeometryBuilder canvas;
     std::vector<ScreenVertex> worldVertices;
+    std::vector<WorldGeometryBuilder::TextQuad> worldTexts;
+    std::unique_ptr<WorldTextRasters> worldTextRasters;
     CanvasGeometryBuilder::DrawList canvasList;
     std::vector<SDL_Vertex> sdlVertices;
+    SpriteLibrary sprites;
+    /// Per sprite name its texture, nullptr for a missing sprite so it is not tried again.
+    std::unordered_map<std::string, SDL_Texture*> spriteTextures;
     FrameStats stats;
     bool overlayVisible;
     bool reportedGeometryFailure = false;

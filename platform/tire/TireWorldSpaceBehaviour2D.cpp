@@ -77,4 +77,62 @@ void TireWorldSpaceBehaviour2D::CastPending() const {
     }
 }
 
+void TireWorldSpaceBehaviour2D::GroundLine(int i, int j, Vector2& from, Vector2& edge) const {
+    const auto contact = [this](int k) {
+        const int wrapped = ((k % RayCount) + RayCount) % RayCount;
+        return GetRayDirection(wrapped) * distances[static_cast<std::size_t>(wrapped)];
+    };
+    const auto hit = [this](int k) { return hits[static_cast<std::size_t>(((k % RayCount) + RayCount) % RayCount)]; };
+    if (hit(i) && hit(j)) {
+        from = contact(i);
+        edge = contact(j) - from;
+        return;
+    }
+    // One side met nothing: the ground runs on straight past the last contact, along the
+    // contacts before it, or, with a single contact, square to its ray. A chord to the free
+    // ray's end would cut into the round part of the tire beside the contact patch.
+    const int touching = hit(i) ? i : j;
+    const int beyond = hit(i) ? i - 1 : j + 1;
+    from = contact(touching);
+    if (hit(beyond)) {
+        edge = from - contact(beyond);
+        return;
+    }
+    const Vector2 d = GetRayDirection(touching);
+    edge = hit(i) ? Vector2{-d.y, d.x} : Vector2{d.y, -d.x};
+}
+
+void TireWorldSpaceBehaviour2D::DeformWorldVertices(std::span<Vector3> vertices) const {
+    CastPending();
+    if (contactCount == 0) return;
+    const Vector2 center = pending.center;
+    const float minR = pending.minRadius;
+    const float step = 2.0f * Mathf::Pi / static_cast<float>(RayCount);
+    const auto cross = [](Vector2 a, Vector2 b) { return a.x * b.y - a.y * b.x; };
+    for (Vector3& v : vertices) {
+        const Vector2 offset{v.x - center.x, v.y - center.y};
+        const float r = offset.Length();
+        if (!(r > minR) || !(r > 0.0f)) continue;
+        float angle = std::atan2(offset.y, offset.x);
+        if (angle < 0.0f) angle += 2.0f * Mathf::Pi;
+        const int i = std::clamp(static_cast<int>(angle / step), 0, RayCount - 1);
+        const int j = (i + 1) % RayCount;
+        const auto si = static_cast<std::size_t>(i);
+        const auto sj = static_cast<std::size_t>(j);
+        if (!hits[si] && !hits[sj]) continue;
+        Vector2 from;
+        Vector2 edge;
+        GroundLine(i, j, from, edge);
+        const Vector2 along = offset * (1.0f / r);
+        const float denominator = cross(along, edge);
+        if (!(std::fabs(denominator) > 1e-9f)) continue;
+        const float reach = cross(from, edge) / denominator;
+        if (!(reach > 0.0f)) continue;
+        const float limit = std::max(reach, minR);
+        if (r <= limit) continue;
+        v.x = center.x + along.x * limit;
+        v.y = center.y + along.y * limit;
+    }
+}
+
 }  // namespace Platform

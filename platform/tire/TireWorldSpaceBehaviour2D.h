@@ -1,7 +1,7 @@
 #pragma once
 
-#include "platform/engine/Component.h"
 #include "platform/engine/Vector2.h"
+#include "platform/render/MeshDeformer.h"
 
 #include <array>
 
@@ -21,7 +21,12 @@ class RigidBody2D;
 /// Only a renderer looks at the fan, so the per-frame hook just notes where and how to cast it
 /// and the rays go out when a getter first asks: a headless run never pays for them. The reader
 /// sees the fan cast from the wheel centre and settings of the last update.
-class TireWorldSpaceBehaviour2D : public Component {
+///
+/// As the deformer of the tire's renderer it squashes the drawn tire onto the ground: a drawn
+/// vertex farther from the centre than the ground the fan found in its direction is pulled in
+/// along its radius onto that ground, never nearer than `minRadius`. The tire's mesh is meant to
+/// rest at radius + rayLength, the reach of the fan, so it flattens wherever it meets the road.
+class TireWorldSpaceBehaviour2D : public MeshDeformer {
 public:
     /// Rays in the fan.
     static constexpr int RayCount = 32;
@@ -59,6 +64,12 @@ public:
     /// Casts the fan now from the wheel's current centre and settings (the per-frame hook only notes them).
     void Probe();
 
+    /// Pulls world-space tire vertices onto the ground of the last probe. Between two neighbouring
+    /// rays that both met ground, the ground is the straight line through their contacts; beside
+    /// the last contact it runs on straight (exact on flat ground). A vertex between free rays,
+    /// or within `minRadius`, stays where it is. z is kept. Allocates nothing.
+    void DeformWorldVertices(std::span<Vector3> vertices) const override;
+
 protected:
     void OnCreate() override;
     void OnUpdate() override;
@@ -74,6 +85,9 @@ private:
     };
 
     Vector2 CurrentCenter() const;
+    /// The ground between rays i and j = i + 1 (one of them hit), relative to the probe centre:
+    /// a point on it and its direction.
+    void GroundLine(int i, int j, Vector2& from, Vector2& edge) const;
     Request MakeRequest() const;
     /// Casts the requested fan if it has not gone out yet.
     void CastPending() const;

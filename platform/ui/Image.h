@@ -6,7 +6,9 @@
 
 namespace Platform {
 
-/// A rectangle on the canvas: a solid colour, or a named sprite tinted by the colour.
+/// A rectangle on the canvas: a solid colour in its shape, or a named sprite tinted by the colour.
+/// A sprite is a picture file of the game's sprites folder ("haptic_on" is haptic_on.png) drawn
+/// over the whole rect; its shape then plays no part, so the picture carries its own outline.
 class Image : public Graphic {
 public:
     enum class Shape { Rectangle, RoundedRectangle, Circle };

@@ -6,6 +6,7 @@
 #include "framework/ui/ButtonColor.h"
 #include "game/flow/GameManager.h"
 #include "game/vehicles/Character.h"
+#include "game/vehicles/FinishCoinCollectTile.h"
 #include "game/vehicles/OpponentManager.h"
 #include "game/vehicles/PlayerManager.h"
 #include "platform/engine/Scene.h"
@@ -175,6 +176,11 @@ TEST_F(MomentScreenshotsTest, StartRaceSettlementAndResultLookAsAPlayerSeesThem)
     constexpr int kTireSamples = 24;
     int playerTire = -2;
     int opponentTire = -2;
+    // A coin label on a finish tile in view at the settlement (not the recorded tile, which may be
+    // flashing white), and a point on the same tile face beside it; screen pixels.
+    const Platform::Text* tileLabel = nullptr;
+    Vector2 labelAt;
+    Vector2 besideLabel;
     bool captureFailed = false;
     bot.SetAfterFrame([&]() {
         FitScreen(scene);
@@ -204,6 +210,25 @@ TEST_F(MomentScreenshotsTest, StartRaceSettlementAndResultLookAsAPlayerSeesThem)
             const Platform::Camera* camera = Platform::Camera::FindMain(scene);
             Velomire::Character* player = Velomire::PlayerManager::GetPlayer();
             Velomire::Character* opponent = Velomire::OpponentManager::GetOpponent();
+            if (m == Moment::Settlement && camera && player) {
+                std::vector<Velomire::FinishCoinCollectTile*> tiles;
+                scene.FindComponents<Velomire::FinishCoinCollectTile>(tiles);
+                for (const Velomire::FinishCoinCollectTile* tile : tiles) {
+                    if (tile == player->GetFinishCoinCollectTile() || tile->coinText.empty()) continue;
+                    const Platform::Text* label = tile->coinText.front();
+                    const Vector3 at = label->GetTransform().GetPosition();
+                    const Vector2 screen{static_cast<float>(kWidth), static_cast<float>(kHeight)};
+                    const Vector3 p = camera->WorldToScreenPoint(at, screen);
+                    const Vector3 q = camera->WorldToScreenPoint(at + Vector3{0.9f, 0.0f, 0.0f}, screen);
+                    if (p.z <= 0.0f || p.x < 20.0f || p.x > kWidth - 20.0f || q.x > kWidth - 20.0f || p.y < 10.0f ||
+                        p.y > kHeight - 10.0f)
+                        continue;
+                    tileLabel = label;
+                    labelAt = {p.x, p.y};
+                    besideLabel = {q.x, q.y};
+                    break;
+                }
+            }
             if (m == Moment::Race && camera && player && opponent) {
                 // Where the camera has the wheels in this very frame.
                 playerTire = DarkTireSamples(shots[m], *camera, *player, kTireSamples);
@@ -234,6 +259,13 @@ TEST_F(MomentScreenshotsTest, StartRaceSettlementAndResultLookAsAPlayerSeesThem)
     EXPECT_GE(playerTire, kTireSamples * 2 / 3) << "the player's tire is not drawn where the camera has it (-1: off screen)";
     EXPECT_GE(opponentTire, kTireSamples * 2 / 3)
         << "the opponent's tire is not drawn where the camera has it (-1: off screen)";
+
+    // The coin labels stand on the tiles' faces in the world: the label's colour where it is,
+    // and only the tile's own colour beside it on the same face.
+    ASSERT_NE(tileLabel, nullptr) << "no finish tile label in view at the settlement";
+    EXPECT_GT(CountNear(shots[Moment::Settlement], labelAt, 14, 4, tileLabel->GetColor()), 6)
+        << "no label text \"" << tileLabel->GetText() << "\" at screen point " << labelAt.x << ", " << labelAt.y;
+    EXPECT_LT(CountNear(shots[Moment::Settlement], besideLabel, 6, 4, tileLabel->GetColor()), 2);
 
     // The caption's light text where the "LEVEL 1" label sits.
     ASSERT_NE(start->levelText, nullptr);

@@ -1,5 +1,9 @@
 #include "screens/CanvasPlacement.h"
+#include "screens/Settings.h"
+#include "screens/Splash.h"
+#include "screens/Start.h"
 
+#include "game/services/VibrationManager.h"
 #include "game/vehicles/Character.h"
 #include "game/vehicles/PlayerManager.h"
 #include "game/vehicles/Touchpad.h"
@@ -191,6 +195,85 @@ TEST_F(ScreenshotTest, MidRaceFrameShowsSkyGroundAndThePlayersWheelWhereTheCamer
     }
     EXPECT_GE(dark, rimSamples * 2 / 3) << "the player's dark tire is not drawn round its hub at pixel " << px << ", "
                                         << py;
+}
+
+TEST_F(ScreenshotTest, TheHapticsSwitchShowsItsIconForEachSetting) {
+    Velomire::App::Options options;
+    options.headless = true;
+    options.seed = 7;
+    options.dataDir = folder.string();
+    Velomire::App::GameRuntime runtime(options);
+    std::string error;
+    ASSERT_TRUE(runtime.Start(error)) << error;
+    Platform::Scene& scene = runtime.GetScene();
+    auto* start = scene.FindComponent<Velomire::UI::Start>(true);
+    auto* splash = scene.FindComponent<Velomire::UI::Splash>(true);
+    auto* settings = scene.FindComponent<Velomire::UI::Settings>(true);
+    auto* events = scene.FindSystem<Platform::EventSystem>();
+    ASSERT_TRUE(start && splash && settings && events && settings->settingsButton && settings->hapticButton);
+    auto frames = [&](int count) {
+        for (int i = 0; i < count; ++i) {
+            FitScreen(scene);
+            runtime.Frame();
+        }
+    };
+    auto press = [&](const Platform::SceneObject& object) {
+        Platform::PointerEventData e;
+        e.position = e.pressPosition = Velomire::UI::CanvasPlacement::ScreenCentre(object);
+        events->OnPointerDown(e);
+        events->OnPointerUp(e);
+    };
+    for (int i = 0; i < kFramesToStart && !(start->GetState() == Velomire::UI::Start::State::Shown &&
+                                            splash->GetState() == Velomire::UI::Splash::State::Hidden);
+         ++i) {
+        frames(1);
+    }
+    ASSERT_EQ(start->GetState(), Velomire::UI::Start::State::Shown);
+    press(settings->settingsButton->GetObject());
+    frames(60);
+    ASSERT_FALSE(settings->isFolded) << "the gear did not unfold the panel";
+
+    auto backend = Platform::SdlRenderBackend::CreateOffscreen(kWidth, kHeight, {}, error);
+    ASSERT_NE(backend, nullptr) << error;
+    // The "off" icon crosses the phone out with a red slash; the "on" icon has no red at all. A
+    // plain disc, or the disc with a text glyph, has neither the slash nor the phone's dark body.
+    auto shot = [&](const char* name, int& red, int& dark) {
+        backend->DrawFrame(scene, Platform::Camera::FindMain(scene));
+        Platform::PixelImage image;
+        ASSERT_TRUE(backend->CaptureFrame(image, error)) << error;
+        const fs::path png = fs::path(::testing::TempDir()) / name;
+        ASSERT_TRUE(Platform::PngFile::Write(png.string(), image, error)) << error;
+        const Vector2 centre = Velomire::UI::CanvasPlacement::ScreenCentre(settings->hapticButton->GetObject());
+        red = 0;
+        dark = 0;
+        for (int dy = -26; dy <= 26; dy += 2) {
+            for (int dx = -26; dx <= 26; dx += 2) {
+                const int x = std::clamp(static_cast<int>(centre.x) + dx, 0, kWidth - 1);
+                const int y = std::clamp(kHeight - static_cast<int>(centre.y) + dy, 0, kHeight - 1);
+                const Color c = image.GetPixel(x, y);
+                red += c.r > 0.6f && c.g < 0.4f && c.b < 0.4f;
+                dark += Luminance(c) < 0.25f;
+            }
+        }
+    };
+    const bool wasOn = Velomire::VibrationManager::IsVibrationEnabled();
+    int redBefore = 0;
+    int darkBefore = 0;
+    shot("velomire-haptic-first.png", redBefore, darkBefore);
+    press(settings->hapticButton->GetObject());
+    frames(30);
+    ASSERT_NE(Velomire::VibrationManager::IsVibrationEnabled(), wasOn) << "the switch did not flip the setting";
+    int redAfter = 0;
+    int darkAfter = 0;
+    shot("velomire-haptic-switched.png", redAfter, darkAfter);
+
+    const int redOn = wasOn ? redBefore : redAfter;
+    const int redOff = wasOn ? redAfter : redBefore;
+    EXPECT_EQ(redOn, 0) << "the on icon shows red";
+    EXPECT_GT(redOff, 10) << "the off icon has no red slash";
+    EXPECT_GT(darkBefore, 20) << "no dark phone on the icon";
+    EXPECT_GT(darkAfter, 20) << "no dark phone on the icon";
+    EXPECT_EQ(backend->GetSpriteReadCount(), 2) << "each icon's file is read once";
 }
 
 }  // namespace

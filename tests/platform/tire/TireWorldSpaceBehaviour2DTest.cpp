@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 namespace {
 
@@ -137,6 +138,91 @@ TEST_F(TireWorldSpaceBehaviour2DTest, TheWheelsOwnLayerIsPassedThroughButOtherLa
         const auto up = static_cast<std::size_t>(TireWorldSpaceBehaviour2D::RayCount / 4);
         EXPECT_EQ(tire.GetRayHits()[up], c.dents);
         EXPECT_NEAR(tire.GetContactDistances()[up], c.dents ? 0.4f : 0.5f, 1e-4f);
+    }
+}
+
+/// A ring of tire vertices round (0, centreY) at `ringRadius`, turned by `turn` radians so they
+/// do not line up with the rays, at two depths as a tire's front and back rims are.
+std::vector<Platform::Vector3> TireRing(float centreY, float ringRadius, float turn) {
+    std::vector<Platform::Vector3> ring;
+    for (int k = 0; k < 48; ++k) {
+        const float a = turn + 2.0f * Platform::Mathf::Pi * static_cast<float>(k) / 48.0f;
+        for (float z : {-0.2f, 0.2f}) ring.push_back({ringRadius * std::cos(a), centreY + ringRadius * std::sin(a), z});
+    }
+    return ring;
+}
+
+TEST_F(TireWorldSpaceBehaviour2DTest, TheDrawnTireIsSquashedFlatOntoTheGroundButNeverInsideTheMinimumRadius) {
+    struct Case {
+        const char* what;
+        float centreY;
+        float minRadius;
+    };
+    // Rays from 0.4 reach 0.7; the drawn ring rests at 0.65. The ground's top is y = 0.
+    const Case cases[] = {
+        {"standing on the ground", 0.5f, 0.3f},
+        {"pressed in deep, held by the minimum radius", 0.42f, 0.45f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TestSupport::SceneRunner local;
+        local.GetScene().AddSystem<Platform::PhysicsWorld2D>();
+        Platform::SceneObject& ground = local.GetScene().CreateObject("Ground");
+        ground.SetLayer(Platform::Layers::Road);
+        Platform::BoxCollider2D::Def box;
+        box.collider.offset = {0.0f, -1.0f};
+        box.size = {40.0f, 2.0f};
+        ground.AddComponent<Platform::BoxCollider2D>(box);
+        Platform::SceneObject& wheel = local.GetScene().CreateObject("Wheel");
+        wheel.SetLayer(Platform::Layers::Wheel);
+        wheel.GetTransform().SetPosition({0.0f, c.centreY, 0.0f});
+        auto& tire = wheel.AddComponent<TireWorldSpaceBehaviour2D>();
+        tire.radius = 0.4f;
+        tire.minRadius = c.minRadius;
+        tire.rayLength = 0.3f;
+        local.RunFrames(1);
+
+        const std::vector<Platform::Vector3> rest = TireRing(c.centreY, 0.65f, 0.05f);
+        std::vector<Platform::Vector3> drawn = rest;
+        tire.DeformWorldVertices(drawn);
+        int flattened = 0;
+        for (std::size_t k = 0; k < drawn.size(); ++k) {
+            SCOPED_TRACE(::testing::Message() << "vertex " << k);
+            const Platform::Vector3 before = rest[k];
+            const Platform::Vector3 after = drawn[k];
+            const float radius = std::hypot(after.x, after.y - c.centreY);
+            EXPECT_GE(radius, c.minRadius - 1e-4f);
+            EXPECT_FLOAT_EQ(after.z, before.z);
+            if (before.y >= 0.0f) {
+                EXPECT_FLOAT_EQ(after.x, before.x) << "above the ground the tire keeps its shape";
+                EXPECT_FLOAT_EQ(after.y, before.y);
+                continue;
+            }
+            ++flattened;
+            // Pulled in along its own radius: the direction from the centre is kept.
+            EXPECT_NEAR(std::atan2(after.y - c.centreY, after.x), std::atan2(before.y - c.centreY, before.x), 1e-4f);
+            if (c.centreY / (c.centreY - before.y) * 0.65f >= c.minRadius) {
+                EXPECT_NEAR(after.y, 0.0f, 1e-4f) << "lies on the ground";
+            } else {
+                // Beside the rays held at the minimum the ground is known only at the rays, so the
+                // stop may sit a few millimetres out on the line between two contacts.
+                EXPECT_NEAR(radius, c.minRadius, 0.005f) << "stops at the minimum radius, inside the ground";
+            }
+        }
+        EXPECT_GT(flattened, 8) << "the contact patch spans several vertices on both rims";
+    }
+}
+
+TEST_F(TireWorldSpaceBehaviour2DTest, ATireInTheAirIsDrawnAsItIs) {
+    TireWorldSpaceBehaviour2D& tire = AddTire(3.0f, 0.4f, 0.3f, 0.3f);
+    runner.RunFrames(1);
+    ASSERT_EQ(tire.GetContactCount(), 0);
+    const std::vector<Platform::Vector3> rest = TireRing(3.0f, 0.65f, 0.05f);
+    std::vector<Platform::Vector3> drawn = rest;
+    tire.DeformWorldVertices(drawn);
+    for (std::size_t k = 0; k < drawn.size(); ++k) {
+        EXPECT_EQ(drawn[k].x, rest[k].x);
+        EXPECT_EQ(drawn[k].y, rest[k].y);
     }
 }
 
