@@ -6,6 +6,9 @@
 #include "platform/engine/Scene.h"
 #include "platform/engine/SceneObject.h"
 #include "platform/physics/CircleCollider2D.h"
+#include "platform/physics/PhysicsWorld2D.h"
+
+#include <algorithm>
 
 namespace Velomire {
 
@@ -13,6 +16,7 @@ CharacterGroundDetector::CharacterGroundDetector() { contacts.reserve(16); }
 
 void CharacterGroundDetector::OnCreate() {
     circleCollider2D = GetComponent<Platform::CircleCollider2D>();
+    world = GetScene().FindSystem<Platform::PhysicsWorld2D>();
     if (!circleCollider2D) {
         Platform::Log::Error("CharacterGroundDetector on '" + GetObject().GetName() +
                              "' needs a CircleCollider2D on its own object; without one the wheel never lands.");
@@ -47,11 +51,34 @@ void CharacterGroundDetector::ReadRoadContacts() {
     contacts.clear();
     circleCollider2D->GetContacts(contacts);
     for (Platform::Collider2D* other : contacts) {
-        if (other && other->GetObject().GetComponent<RoadCollider>()) {
+        if (other && IsRoad(*other)) {
             isTouchByLinecast = true;
             break;
         }
     }
+}
+
+bool CharacterGroundDetector::IsRoad(const Platform::Collider2D& collider) {
+    // A RoadCollider stays with its object until the object goes, and with it the collider, which
+    // changes the world's collider set; so a collider once found to be road stays road until then.
+    // Only finds are remembered: a RoadCollider may still be added to an object later.
+    if (world && world->GetColliderSetVersion() != knownRoadVersion) {
+        knownRoadVersion = world->GetColliderSetVersion();
+        knownRoadCount = 0;
+    }
+    for (std::size_t i = 0; i < knownRoadCount; ++i) {
+        if (knownRoad[i] == &collider) return true;
+    }
+    if (!collider.GetObject().GetComponent<RoadCollider>()) return false;
+    if (world) {
+        // Full: the oldest find makes room.
+        if (knownRoadCount == knownRoad.size()) {
+            std::move(knownRoad.begin() + 1, knownRoad.end(), knownRoad.begin());
+            --knownRoadCount;
+        }
+        knownRoad[knownRoadCount++] = &collider;
+    }
+    return true;
 }
 
 void CharacterGroundDetector::CharacterGroundDetectorStateTouch::OnFixedUpdate() {

@@ -3,12 +3,14 @@
 #include "framework/core/Base.h"
 #include "framework/events/Event.h"
 
+#include <array>
 #include <memory>
 #include <vector>
 
 namespace Platform {
 class CircleCollider2D;
 class Collider2D;
+class PhysicsWorld2D;
 }  // namespace Platform
 
 namespace Velomire {
@@ -76,6 +78,9 @@ private:
     void ChangeState(CharacterGroundDetectorState* state);
     /// Sets the touch flag when the wheel's collider touches road now.
     void ReadRoadContacts();
+    /// The collider's object carries a RoadCollider; answered from the colliders already found
+    /// to be road while the world's collider set is unchanged.
+    bool IsRoad(const Platform::Collider2D& collider);
 
     /// Set in a physics step exactly when, at its start, the wheel's collider was in contact with
     /// at least one road object.
@@ -85,6 +90,11 @@ private:
     std::unique_ptr<CharacterGroundDetectorStateTouch> stateTouch;
     std::unique_ptr<CharacterGroundDetectorStateFly> stateFly;
     std::vector<Platform::Collider2D*> contacts;
+    Platform::PhysicsWorld2D* world = nullptr;
+    /// Road colliders met lately (a wheel touches one or two road pieces at a time).
+    std::array<const Platform::Collider2D*, 4> knownRoad{};
+    std::size_t knownRoadCount = 0;
+    long long knownRoadVersion = -1;
 };
 
 }  // namespace Velomire

@@ -61,7 +61,7 @@ protected:
     virtual void OnTriggerEnter(Collider3D&) {}
     virtual void OnTriggerExit(Collider3D&) {}
     /// The animation pass that places limbs (inverse kinematics), after the late hooks.
-    virtual void OnIKPass() {}
+    virtual void OnIKPass() { usesIKPass = false; }
     /// Immediate-mode overlay drawing, once per rendered frame.
     virtual void OnImmediateGui(ImmediateOverlay&) {}
     virtual void OnApplicationFocus(bool) {}
@@ -82,9 +82,11 @@ private:
     bool usesUpdate = true;
     bool usesFixedUpdate = true;
     bool usesLateUpdate = true;
+    bool usesIKPass = true;
     bool inUpdateList = false;
     bool inFixedList = false;
     bool inLateList = false;
+    bool inIKList = false;
 };
 
 /// Lets the engine's own systems (physics, UI, rendering) call the protected hooks.

@@ -6,6 +6,19 @@ namespace Platform {
 
 Loop::Loop(Scene& s) : scene(s) {}
 
+void Loop::PhysicsStep(Time& time) {
+    Scene::StepObserver* observer = scene.GetStepObserver();
+    if (observer) observer->StepBegan();
+    time.inFixedStep = true;
+    scene.RunFixedUpdate();
+    for (const auto& system : scene.GetSystems()) system->PhysicsStep(time.fixedDeltaTime);
+    time.inFixedStep = false;
+    time.fixedTime += time.fixedDeltaTime;
+    ++time.fixedStepCount;
+    scene.RunPendingStarts();
+    if (observer) observer->StepEnded();
+}
+
 void Loop::Frame(float unscaledDt) {
     Time& time = scene.GetTime();
     accumulator.SetStep(time.fixedDeltaTime);
@@ -19,15 +32,7 @@ void Loop::Frame(float unscaledDt) {
     lastSteps = advance.steps;
 
     scene.RunPendingStarts();
-    for (int i = 0; i < advance.steps; ++i) {
-        time.inFixedStep = true;
-        scene.RunFixedUpdate();
-        for (const auto& system : scene.GetSystems()) system->PhysicsStep(time.fixedDeltaTime);
-        time.inFixedStep = false;
-        time.fixedTime += time.fixedDeltaTime;
-        ++time.fixedStepCount;
-        scene.RunPendingStarts();
-    }
+    for (int i = 0; i < advance.steps; ++i) PhysicsStep(time);
 
     scene.RunUpdate();
     scene.RunRoutines();

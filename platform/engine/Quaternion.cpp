@@ -16,19 +16,24 @@ float Wrap360(float degrees) {
     return a;
 }
 
-}  // namespace
-
-Quaternion Quaternion::AngleAxis(float degrees, Vector3 axis) {
-    Vector3 n = axis.Normalized();
+// `n` must already be unit length. A zero half angle takes sin(±0) = ±0 and cos(±0) = 1, the
+// values the maths library returns for it, without calling it: most Euler turns are about one axis.
+Quaternion AboutUnitAxis(float degrees, Vector3 n) {
     float half = degrees * Mathf::Deg2Rad * 0.5f;
+    if (half == 0.0f) return {n.x * half, n.y * half, n.z * half, 1.0f};
     float s = std::sin(half);
     return {n.x * s, n.y * s, n.z * s, std::cos(half)};
 }
 
+}  // namespace
+
+Quaternion Quaternion::AngleAxis(float degrees, Vector3 axis) { return AboutUnitAxis(degrees, axis.Normalized()); }
+
 Quaternion Quaternion::Euler(Vector3 d) {
-    Quaternion qx = AngleAxis(d.x, {1, 0, 0});
-    Quaternion qy = AngleAxis(d.y, {0, 1, 0});
-    Quaternion qz = AngleAxis(d.z, {0, 0, 1});
+    // The unit axes normalise to themselves bit for bit, so they skip that step.
+    Quaternion qx = AboutUnitAxis(d.x, {1, 0, 0});
+    Quaternion qy = AboutUnitAxis(d.y, {0, 1, 0});
+    Quaternion qz = AboutUnitAxis(d.z, {0, 0, 1});
     return (qy * qx * qz).Normalized();
 }
 
@@ -51,7 +56,10 @@ Vector3 Quaternion::EulerAngles() const {
 }
 
 Quaternion Quaternion::Normalized() const {
-    float l = std::sqrt(x * x + y * y + z * z + w * w);
+    const float squared = x * x + y * y + z * z + w * w;
+    // Exactly unit: the square root and the divisions would give back the same bits.
+    if (squared == 1.0f) return *this;
+    float l = std::sqrt(squared);
     if (l <= 0.0f) return Identity();
     return {x / l, y / l, z / l, w / l};
 }

@@ -31,6 +31,7 @@ Scene::Scene() : resources(std::make_unique<Resources>(*this)) {
     updateList.reserve(256);
     fixedList.reserve(256);
     lateList.reserve(256);
+    ikList.reserve(256);
     allComponents.reserve(1024);
     pendingStarts.reserve(256);
     pendingDestroy.reserve(64);
@@ -165,6 +166,7 @@ void Scene::FlushDestroyed() {
         Compact(updateList);
         Compact(fixedList);
         Compact(lateList);
+        Compact(ikList);
         Compact(allComponents);
         Compact(pendingStarts);
         routines.erase(std::remove_if(routines.begin(), routines.end(), [](const Routine& r) { return r.owner == nullptr; }),
@@ -193,7 +195,10 @@ void Scene::OnComponentAttached(Component& c) {
     if (c.enabled && !c.enabledCalled && c.owner->activeInHierarchy) {
         c.enabledCalled = true;
         c.OnEnable();
-        if (!c.started) pendingStarts.push_back(&c);
+        if (!c.started) {
+            pendingStarts.push_back(&c);
+            startsPending = true;
+        }
     }
 }
 
@@ -223,17 +228,19 @@ void Scene::OnObjectActivationChanged(SceneObject& object) {
 
 void Scene::Register(Component& c) {
     allComponents.push_back(&c);
-    c.inUpdateList = c.inFixedList = c.inLateList = true;
+    c.inUpdateList = c.inFixedList = c.inLateList = c.inIKList = true;
     updateList.push_back(&c);
     fixedList.push_back(&c);
     lateList.push_back(&c);
+    ikList.push_back(&c);
 }
 
 void Scene::Forget(Component& c) {
     if (c.inUpdateList) NullOut(updateList, &c);
     if (c.inFixedList) NullOut(fixedList, &c);
     if (c.inLateList) NullOut(lateList, &c);
-    c.inUpdateList = c.inFixedList = c.inLateList = false;
+    if (c.inIKList) NullOut(ikList, &c);
+    c.inUpdateList = c.inFixedList = c.inLateList = c.inIKList = false;
     NullOut(allComponents, &c);
     NullOut(pendingStarts, &c);
     for (Routine& r : routines) {
@@ -243,6 +250,9 @@ void Scene::Forget(Component& c) {
 }
 
 void Scene::RunPendingStarts() {
+    // Only switching a component on queues a start, so a pass with nothing queued since the last
+    // one would find only components still switched off, and it is skipped.
+    if (!startsPending) return;
     // Starting may create more components; they join the list and start in this same pass.
     for (std::size_t i = 0; i < pendingStarts.size(); ++i) {
         Component* c = pendingStarts[i];
@@ -256,6 +266,7 @@ void Scene::RunPendingStarts() {
         c->OnStart();
     }
     Compact(pendingStarts);
+    startsPending = false;
 }
 
 void Scene::RunFixedUpdate() {
@@ -301,10 +312,16 @@ void Scene::RunLateUpdate() {
 }
 
 void Scene::RunIKPass() {
-    std::size_t n = allComponents.size();
+    std::size_t n = ikList.size();
     for (std::size_t i = 0; i < n; ++i) {
-        Component* c = allComponents[i];
-        if (c && c->enabledCalled) c->OnIKPass();
+        Component* c = ikList[i];
+        if (!c || !c->enabledCalled) continue;
+        c->OnIKPass();
+        if (!c->usesIKPass && ikList[i] == c) {
+            ikList[i] = nullptr;
+            c->inIKList = false;
+            listsDirty = true;
+        }
     }
 }
 

@@ -77,6 +77,20 @@ public:
     void NotifyFocus(bool focused);
     void NotifyPause(bool paused);
 
+    /// Told where each physics step of the loop begins and ends, so a benchmark can time the game's
+    /// own step. Unset, it costs two pointer tests per step.
+    class StepObserver {
+    public:
+        virtual ~StepObserver() = default;
+        /// Before the step's first physics-step hook.
+        virtual void StepBegan() = 0;
+        /// After the step's systems and the starts it caused.
+        virtual void StepEnded() = 0;
+    };
+    /// Sets the observer (nullptr: none); the caller keeps it alive while it is set.
+    void SetStepObserver(StepObserver* observer) { stepObserver = observer; }
+    StepObserver* GetStepObserver() const { return stepObserver; }
+
     /// Hierarchy root under which template objects are built; never active, so no hook runs there.
     SceneObject& GetTemplateRoot();
 
@@ -129,6 +143,7 @@ private:
     std::vector<Component*> updateList;
     std::vector<Component*> fixedList;
     std::vector<Component*> lateList;
+    std::vector<Component*> ikList;
     std::vector<Component*> allComponents;
     std::vector<Component*> pendingStarts;
     std::vector<SceneObject*> pendingDestroy;
@@ -136,8 +151,11 @@ private:
     unsigned nextRoutineId = 1;
     std::vector<std::pair<int, Listener>> sceneLoadedListeners;
     int nextListenerToken = 1;
+    StepObserver* stepObserver = nullptr;
     bool tearingDown = false;
     bool listsDirty = false;
+    /// A component was queued to start since the last pass of RunPendingStarts.
+    bool startsPending = false;
 };
 
 template <typename T>

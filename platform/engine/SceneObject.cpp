@@ -51,6 +51,7 @@ void SceneObject::SetParent(SceneObject* newParent, bool worldPositionStays) {
         scene.roots.push_back(std::move(self));
     }
 
+    transform.Invalidate();
     if (worldPositionStays) {
         Vector3 parentScale = newParent ? newParent->transform.GetLossyScale() : Vector3::One();
         auto div = [](float a, float b) { return b != 0.0f ? a / b : 0.0f; };

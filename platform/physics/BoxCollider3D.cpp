@@ -37,6 +37,7 @@ void BoxCollider3D::SetSize(Vector3 value) {
         return;
     }
     size = value;
+    ShapeChanged();
 }
 
 Collider3D::Volume BoxCollider3D::GetWorldVolume() const {

@@ -213,7 +213,7 @@ void Collider2D::BuildFixtures() {
     placement = ComputePlacement();
     FixtureBuilder2D builder(*this, *target);
     BuildShapes(builder);
-    filteredLayer = GetObject().GetLayer();
+    world->NoteFiltered(*this);
     if (attached) attached->MassChanged();
 }
 
@@ -274,7 +274,7 @@ bool Collider2D::ReshapeCircle(Vector2 localCenter, float localRadius) {
 
 void Collider2D::Refilter() {
     for (b2Fixture* f : fixtures) f->Refilter();
-    filteredLayer = GetObject().GetLayer();
+    world->NoteFiltered(*this);
 }
 
 void Collider2D::FlushWorldEvents() {

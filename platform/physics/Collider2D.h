@@ -141,7 +141,8 @@ private:
     b2Body* ownBody = nullptr;
     std::vector<b2Fixture*> fixtures;
     Placement placement;
-    int filteredLayer = 0;
+    /// Position in the world's collider list, kept by the world.
+    std::size_t worldIndex = 0;
     bool registered = false;
 };
 

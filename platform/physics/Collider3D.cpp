@@ -93,6 +93,25 @@ void Collider3D::OnCreate() {
     system->Register(*this);
 }
 
+void Collider3D::SetTrigger(bool trigger) {
+    isTrigger = trigger;
+    MarkForRetest();
+}
+
+void Collider3D::SetCenter(Vector3 value) {
+    center = value;
+    MarkForRetest();
+}
+
+void Collider3D::MarkForRetest() {
+    needsRetest = true;
+    if (system) system->Watch(*this);
+}
+
+void Collider3D::OnEnable() { MarkForRetest(); }
+
+void Collider3D::OnTransformSetByCode() { MarkForRetest(); }
+
 void Collider3D::OnDisable() {
     if (system) system->ColliderDisabled(*this);
 }

@@ -4,6 +4,7 @@
 #include "platform/engine/Vector3.h"
 
 #include <array>
+#include <cstddef>
 
 namespace Platform {
 
@@ -41,10 +42,10 @@ public:
     /// The collider reports overlaps with any other 3D collider.
     bool IsTrigger() const { return isTrigger; }
     /// Makes the collider a trigger or a plain one; overlaps that no longer count end at the next step.
-    void SetTrigger(bool trigger) { isTrigger = trigger; }
+    void SetTrigger(bool trigger);
     /// Centre in the object's local frame.
     Vector3 GetCenter() const { return center; }
-    void SetCenter(Vector3 value) { center = value; }
+    void SetCenter(Vector3 value);
 
     /// The shape at the object's current world placement (rotation and lossy scale applied).
     virtual Volume GetWorldVolume() const = 0;
@@ -55,16 +56,32 @@ protected:
     explicit Collider3D(const Def& def);
 
     void OnCreate() override;
+    void OnEnable() override;
     void OnDisable() override;
     void OnDestroy() override;
+    /// Code moved this object or an ancestor: the volume is placed again at the next step.
+    void OnTransformSetByCode() override;
+    /// A derived shape changed its size: the volume is rebuilt at the next step.
+    void ShapeChanged() { MarkForRetest(); }
 
 private:
     friend class TriggerSystem3D;
+
+    /// Asks the system to place the volume again and test its pairs at the next step.
+    void MarkForRetest();
 
     Vector3 center;
     bool isTrigger;
     TriggerSystem3D* system = nullptr;
     unsigned id = 0;
+    /// Index of this collider's entry in the trigger system.
+    std::size_t slot = 0;
+    /// Placement, shape or trigger flag may differ from the volume the system last tested.
+    bool needsRetest = true;
+    /// On the system's list of colliders to look at in the next step.
+    bool watched = false;
+    /// The object or an ancestor carries a physics body, whose step moves it without a word.
+    bool movesWithBody = false;
 };
 
 }  // namespace Platform

@@ -65,6 +65,8 @@ PhysicsWorld2D::PhysicsWorld2D(const Def& d)
     std::size_t objects = static_cast<std::size_t>(std::max(d.objectCapacity, 16));
     bodies.reserve(objects);
     colliders.reserve(objects);
+    colliderObjects.reserve(objects);
+    filteredLayers.reserve(objects);
     joints.reserve(64);
     events.reserve(static_cast<std::size_t>(std::max(d.eventCapacity, 16)));
 }
@@ -138,8 +140,9 @@ RaycastHit2D PhysicsWorld2D::RayCast(Vector2 origin, Vector2 direction, float di
 void PhysicsWorld2D::PhysicsStep(float dt) {
     if (!(dt > 0.0f)) return;
     for (std::size_t i = 0; i < joints.size(); ++i) joints[i]->CreateIfReady();
-    for (Collider2D* c : colliders) {
-        if (c->IsSimulated() && c->GetObject().GetLayer() != c->filteredLayer) c->Refilter();
+    for (std::size_t i = 0; i < colliders.size(); ++i) {
+        if (colliderObjects[i]->GetLayer() != filteredLayers[i] && colliders[i]->IsSimulated())
+            colliders[i]->Refilter();
     }
 
     stepping = true;
@@ -250,14 +253,46 @@ void PhysicsWorld2D::Deliver(std::size_t index) {
 void PhysicsWorld2D::RegisterBody(RigidBody2D& body) {
     bodies.push_back(&body);
     bodyOrderDirty = true;
+    ++bodySetVersion;
 }
 
-void PhysicsWorld2D::UnregisterBody(RigidBody2D& body) { EraseValue(bodies, &body); }
+void PhysicsWorld2D::UnregisterBody(RigidBody2D& body) {
+    EraseValue(bodies, &body);
+    ++bodySetVersion;
+}
 
-void PhysicsWorld2D::RegisterCollider(Collider2D& collider) { colliders.push_back(&collider); }
+bool PhysicsWorld2D::IsMovedByBody(const SceneObject& object) const {
+    for (const SceneObject* o = &object; o; o = o->GetParent()) {
+        for (const RigidBody2D* rb : bodies) {
+            if (&rb->GetObject() == o) return true;
+        }
+    }
+    return false;
+}
+
+void PhysicsWorld2D::RegisterCollider(Collider2D& collider) {
+    collider.worldIndex = colliders.size();
+    colliders.push_back(&collider);
+    colliderObjects.push_back(&collider.GetObject());
+    filteredLayers.push_back(collider.GetObject().GetLayer());
+    ++colliderSetVersion;
+}
+
+void PhysicsWorld2D::NoteFiltered(const Collider2D& collider) {
+    filteredLayers[collider.worldIndex] = collider.GetObject().GetLayer();
+}
 
 void PhysicsWorld2D::UnregisterCollider(Collider2D& collider) {
-    EraseValue(colliders, &collider);
+    // Erased in place rather than swapped with the last, so refiltering keeps its order.
+    const std::size_t index = collider.worldIndex;
+    if (index < colliders.size() && colliders[index] == &collider) {
+        const auto at = static_cast<std::ptrdiff_t>(index);
+        colliders.erase(colliders.begin() + at);
+        colliderObjects.erase(colliderObjects.begin() + at);
+        filteredLayers.erase(filteredLayers.begin() + at);
+        for (std::size_t i = index; i < colliders.size(); ++i) colliders[i]->worldIndex = i;
+    }
+    ++colliderSetVersion;
     for (ContactEvent& e : events) {
         if (e.a == &collider || e.b == &collider) e.a = e.b = nullptr;
     }

@@ -93,6 +93,14 @@ public:
     bool IsStepping() const { return stepping; }
     /// Physics steps simulated so far.
     long long GetStepCount() const { return stepCount; }
+    /// True when `object` or one of its ancestors carries a registered body: the step may move it
+    /// without telling its components.
+    bool IsMovedByBody(const SceneObject& object) const;
+    /// Goes up each time a body joins or leaves the world, so callers can re-ask IsMovedByBody.
+    long long GetBodySetVersion() const { return bodySetVersion; }
+    /// Goes up each time a collider joins or leaves the world: what a caller learnt about the
+    /// colliders it met (their objects' components, say) holds while this stays the same.
+    long long GetColliderSetVersion() const { return colliderSetVersion; }
 
 private:
     friend class Collider2D;
@@ -127,6 +135,8 @@ private:
     void UnregisterBody(RigidBody2D& body);
     void RegisterCollider(Collider2D& collider);
     void UnregisterCollider(Collider2D& collider);
+    /// The collider's shapes were filtered for its object's current layer.
+    void NoteFiltered(const Collider2D& collider);
     void RegisterJoint(WheelJoint2D& joint);
     void UnregisterJoint(WheelJoint2D& joint);
     /// A body is about to be destroyed: joints on it let go first.
@@ -145,6 +155,10 @@ private:
     std::array<unsigned, 32> layerMasks{};
     std::vector<RigidBody2D*> bodies;
     std::vector<Collider2D*> colliders;
+    /// Per collider, in the same order: its object, and the layer its shapes were filtered for. The
+    /// per-step layer check reads these instead of every collider.
+    std::vector<const SceneObject*> colliderObjects;
+    std::vector<int> filteredLayers;
     std::vector<WheelJoint2D*> joints;
     std::vector<ContactEvent> events;
     std::size_t eventCursor = 0;
@@ -152,6 +166,8 @@ private:
     bool stepping = false;
     bool bodyOrderDirty = false;
     long long stepCount = 0;
+    long long bodySetVersion = 0;
+    long long colliderSetVersion = 0;
 };
 
 }  // namespace Platform

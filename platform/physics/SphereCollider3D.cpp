@@ -27,6 +27,7 @@ void SphereCollider3D::SetRadius(float value) {
         return;
     }
     radius = value;
+    ShapeChanged();
 }
 
 Collider3D::Volume SphereCollider3D::GetWorldVolume() const {

@@ -1,9 +1,12 @@
 #include "platform/physics/TriggerSystem3D.h"
 
+#include "platform/engine/Scene.h"
 #include "platform/engine/SceneObject.h"
+#include "platform/physics/PhysicsWorld2D.h"
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace Platform {
 
@@ -18,14 +21,14 @@ TriggerSystem3D::TriggerSystem3D() : TriggerSystem3D(Def{}) {}
 TriggerSystem3D::TriggerSystem3D(const Def& def) {
     auto colliderCapacity = static_cast<std::size_t>(std::max(def.colliderCapacity, 8));
     auto pairCapacity = static_cast<std::size_t>(std::max(def.pairCapacity, 8));
-    colliders.reserve(colliderCapacity);
-    volumes.reserve(colliderCapacity);
-    live.reserve(colliderCapacity);
-    minX.reserve(colliderCapacity);
-    maxX.reserve(colliderCapacity);
+    entries.reserve(colliderCapacity);
     order.reserve(colliderCapacity);
+    watched.reserve(colliderCapacity);
+    carried.reserve(16);
+    changedSlots.reserve(colliderCapacity);
     current.reserve(pairCapacity);
     next.reserve(pairCapacity);
+    fresh.reserve(pairCapacity);
     events.reserve(pairCapacity * 2);
 }
 
@@ -46,49 +49,28 @@ TriggerSystem3D::Pair TriggerSystem3D::MakePair(Collider3D& x, Collider3D& y) {
 }
 
 void TriggerSystem3D::PhysicsStep(float) {
-    std::size_t n = colliders.size();
-    volumes.resize(n);
-    live.resize(n);
-    minX.resize(n);
-    maxX.resize(n);
-    for (std::size_t i = 0; i < n; ++i) {
-        live[i] = colliders[i]->IsActiveAndEnabled() ? 1 : 0;
-        if (!live[i]) continue;
-        const Collider3D::Volume& v = volumes[i] = colliders[i]->GetWorldVolume();
-        float reach = v.radius;
-        if (v.shape == Collider3D::Volume::Shape::Box) {
-            reach = std::fabs(v.axes[0].x) * v.halfExtents.x + std::fabs(v.axes[1].x) * v.halfExtents.y +
-                    std::fabs(v.axes[2].x) * v.halfExtents.z;
-        }
-        minX[i] = v.center.x - reach;
-        maxX[i] = v.center.x + reach;
+    if (!world && !entries.empty()) world = entries.front().collider->GetScene().FindSystem<PhysicsWorld2D>();
+    if (world && world->GetBodySetVersion() != seenBodySetVersion) {
+        // A body came or went: which volumes it carries is asked again.
+        seenBodySetVersion = world->GetBodySetVersion();
+        for (Entry& e : entries) e.collider->MarkForRetest();
     }
 
-    // Sweep along x: after sorting by left edge, a collider can only meet those that start before
-    // it ends. Switched-off colliders sort last and are skipped.
-    order.resize(n);
-    for (std::size_t i = 0; i < n; ++i) order[i] = i;
-    std::sort(order.begin(), order.end(), [this](std::size_t x, std::size_t y) {
-        if (live[x] != live[y]) return live[x] > live[y];
-        return live[x] ? minX[x] < minX[y] : x < y;
-    });
-
-    next.clear();
-    for (std::size_t oi = 0; oi < n; ++oi) {
-        std::size_t i = order[oi];
-        if (!live[i]) continue;
-        Collider3D& a = *colliders[i];
-        for (std::size_t oj = oi + 1; oj < n; ++oj) {
-            std::size_t j = order[oj];
-            if (!live[j]) continue;
-            if (minX[j] > maxX[i]) break;
-            Collider3D& b = *colliders[j];
-            if (!a.isTrigger && !b.isTrigger) continue;
-            if (&a.GetObject() == &b.GetObject()) continue;
-            if (Collider3D::Overlap(volumes[i], volumes[j])) next.push_back(MakePair(a, b));
-        }
+    // A collider nobody touched since the last step is as it was: only the watched and the carried
+    // ones are looked at.
+    for (Collider3D* c : watched) {
+        c->watched = false;
+        Refresh(entries[c->slot]);
     }
-    std::sort(next.begin(), next.end(), Before);
+    watched.clear();
+    for (Collider3D* c : carried) {
+        Entry& e = entries[c->slot];
+        if (!e.changed && e.live) Refresh(e);
+    }
+    FindChangedPairs();
+    MergePairs();
+    for (std::size_t slot : changedSlots) entries[slot].changed = false;
+    changedSlots.clear();
 
     std::size_t i = 0;
     std::size_t j = 0;
@@ -97,15 +79,110 @@ void TriggerSystem3D::PhysicsStep(float) {
             const Pair& gone = current[i++];
             if (gone.announced) events.push_back({false, gone.idA, gone.idB, gone.a, gone.b});
         } else if (i == current.size() || Before(next[j], current[i])) {
-            Pair& fresh = next[j++];
-            fresh.announced = false;
-            events.push_back({true, fresh.idA, fresh.idB, fresh.a, fresh.b});
+            Pair& added = next[j++];
+            added.announced = false;
+            events.push_back({true, added.idA, added.idB, added.a, added.b});
         } else {
             next[j++].announced = current[i++].announced;
         }
     }
     current.swap(next);
     Flush();
+}
+
+void TriggerSystem3D::Refresh(Entry& e) {
+    Collider3D& c = *e.collider;
+    const bool live = c.IsActiveAndEnabled();
+    if (live) {
+        if (c.needsRetest) {
+            c.movesWithBody = world != nullptr && world->IsMovedByBody(c.GetObject());
+            c.needsRetest = false;
+            if (c.movesWithBody != e.carried) {
+                e.carried = c.movesWithBody;
+                if (e.carried) {
+                    carried.push_back(&c);
+                } else {
+                    carried.erase(std::remove(carried.begin(), carried.end(), &c), carried.end());
+                }
+            }
+        }
+        const Collider3D::Volume& v = e.volume = c.GetWorldVolume();
+        float reach = v.radius;
+        if (v.shape == Collider3D::Volume::Shape::Box) {
+            reach = std::fabs(v.axes[0].x) * v.halfExtents.x + std::fabs(v.axes[1].x) * v.halfExtents.y +
+                    std::fabs(v.axes[2].x) * v.halfExtents.z;
+        }
+        e.minX = v.center.x - reach;
+        e.maxX = v.center.x + reach;
+        widest = std::max(widest, e.maxX - e.minX);
+        if (!(order[e.rank].minX == e.minX)) Reorder(e);
+    }
+    if ((live || e.live) && !e.changed) {
+        e.changed = true;
+        changedSlots.push_back(c.slot);
+    }
+    e.live = live;
+}
+
+void TriggerSystem3D::Reorder(Entry& e) {
+    // Between two steps a volume moves a little, past few others: an insertion step suffices.
+    const Key key{e.minX, order[e.rank].slot};
+    std::size_t r = e.rank;
+    while (r > 0 && order[r - 1].minX > key.minX) {
+        order[r] = order[r - 1];
+        entries[order[r].slot].rank = r;
+        --r;
+    }
+    while (r + 1 < order.size() && order[r + 1].minX < key.minX) {
+        order[r] = order[r + 1];
+        entries[order[r].slot].rank = r;
+        ++r;
+    }
+    order[r] = key;
+    e.rank = r;
+}
+
+void TriggerSystem3D::FindChangedPairs() {
+    // Sweep along x from each changed volume: in left-edge order, those after it meet it if they
+    // start before it ends, and those before it can only reach it from within the widest volume's
+    // width. A pair of two changed volumes is found from the earlier one. Switched-off entries keep
+    // their last edges, so the order stays valid; they are skipped.
+    fresh.clear();
+    for (std::size_t slot : changedSlots) {
+        const Entry& a = entries[slot];
+        if (!a.live) continue;
+        Collider3D& ca = *a.collider;
+        for (std::size_t k = a.rank + 1; k < order.size() && order[k].minX <= a.maxX; ++k) {
+            const Entry& b = entries[order[k].slot];
+            if (!b.live) continue;
+            Collider3D& cb = *b.collider;
+            if (!ca.isTrigger && !cb.isTrigger) continue;
+            if (&ca.GetObject() == &cb.GetObject()) continue;
+            if (Collider3D::Overlap(a.volume, b.volume)) fresh.push_back(MakePair(ca, cb));
+        }
+        const float reachBack = a.minX - widest;
+        for (std::size_t k = a.rank; k > 0 && order[k - 1].minX >= reachBack; --k) {
+            const Entry& b = entries[order[k - 1].slot];
+            if (!b.live || b.changed || b.maxX < a.minX) continue;
+            Collider3D& cb = *b.collider;
+            if (!ca.isTrigger && !cb.isTrigger) continue;
+            if (&ca.GetObject() == &cb.GetObject()) continue;
+            if (Collider3D::Overlap(b.volume, a.volume)) fresh.push_back(MakePair(ca, cb));
+        }
+    }
+    std::sort(fresh.begin(), fresh.end(), Before);
+}
+
+void TriggerSystem3D::MergePairs() {
+    // A pair of two unchanged volumes overlaps exactly as it did at the last step.
+    next.clear();
+    std::size_t j = 0;
+    for (const Pair& p : current) {
+        if (entries[p.a->slot].changed || entries[p.b->slot].changed) continue;
+        while (j < fresh.size() && Before(fresh[j], p)) next.push_back(fresh[j++]);
+        next.push_back(p);
+    }
+    while (j < fresh.size()) next.push_back(fresh[j++]);
 }
 
 bool TriggerSystem3D::AreOverlapping(const Collider3D& a, const Collider3D& b) const {
@@ -169,17 +246,48 @@ void TriggerSystem3D::Deliver(std::size_t index) {
 
 void TriggerSystem3D::Register(Collider3D& collider) {
     collider.id = nextId++;
-    colliders.push_back(&collider);
+    collider.slot = entries.size();
+    Entry entry;
+    entry.collider = &collider;
+    entry.rank = order.size();
+    entries.push_back(entry);
+    // Not placed yet: it waits at the far end of the order until its first step.
+    order.push_back({std::numeric_limits<float>::infinity(), collider.slot});
+    if (!world) world = collider.GetScene().FindSystem<PhysicsWorld2D>();
+    collider.MarkForRetest();
 }
 
 void TriggerSystem3D::Unregister(Collider3D& collider) {
-    colliders.erase(std::remove(colliders.begin(), colliders.end(), &collider), colliders.end());
+    const std::size_t slot = collider.slot;
+    const std::size_t last = entries.size() - 1;
+    order.erase(order.begin() + static_cast<std::ptrdiff_t>(entries[slot].rank));
+    if (slot != last) {
+        // The last entry fills the hole.
+        entries[slot] = entries[last];
+        entries[slot].collider->slot = slot;
+    }
+    entries.pop_back();
+    for (std::size_t r = 0; r < order.size(); ++r) {
+        if (order[r].slot == last) order[r].slot = slot;
+        entries[order[r].slot].rank = r;
+    }
+    watched.erase(std::remove(watched.begin(), watched.end(), &collider), watched.end());
+    carried.erase(std::remove(carried.begin(), carried.end(), &collider), carried.end());
+    collider.watched = false;
     for (Event& e : events) {
         if (e.a == &collider || e.b == &collider) e.a = e.b = nullptr;
     }
 }
 
+void TriggerSystem3D::Watch(Collider3D& collider) {
+    if (collider.watched) return;
+    collider.watched = true;
+    watched.push_back(&collider);
+}
+
 void TriggerSystem3D::ColliderDisabled(Collider3D& collider) {
+    // Its pairs go now; when it comes back they must be found again.
+    collider.MarkForRetest();
     bool any = false;
     for (const Pair& p : current) {
         if (p.a != &collider && p.b != &collider) continue;

@@ -6,6 +6,7 @@
 #include "platform/render/AnimatorSystem.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -43,6 +44,14 @@ bool IsDescendant(const SceneObject* object, const SceneObject* ancestor) {
         if (o == ancestor) return true;
     }
     return false;
+}
+
+bool SameBits(float a, float b) { return std::bit_cast<std::uint32_t>(a) == std::bit_cast<std::uint32_t>(b); }
+
+bool SameBits(Vector3 a, Vector3 b) { return SameBits(a.x, b.x) && SameBits(a.y, b.y) && SameBits(a.z, b.z); }
+
+bool SameBits(Quaternion a, Quaternion b) {
+    return SameBits(a.x, b.x) && SameBits(a.y, b.y) && SameBits(a.z, b.z) && SameBits(a.w, b.w);
 }
 
 Vector3 AnyPerpendicular(Vector3 v) {
@@ -93,6 +102,7 @@ bool Animator::SetLimb(AvatarIKGoal goal, const Limb& limb) {
     state.restRoot = limb.root->GetTransform().GetLocalRotation();
     state.restMiddle = limb.middle->GetTransform().GetLocalRotation();
     state.restEnd = limb.end->GetTransform().GetLocalRotation();
+    state.posed = {};
     return true;
 }
 
@@ -126,6 +136,50 @@ void Animator::SolveIK() {
 }
 
 void Animator::Solve(GoalState& state) {
+    if (StillPosed(state)) return;
+    Pose(state);
+    RememberPose(state);
+}
+
+bool Animator::StillPosed(const GoalState& state) const {
+    const Posed& posed = state.posed;
+    if (!posed.valid || !SameBits(posed.goal, state.position) || !SameBits(posed.weight, state.weight)) return false;
+    const Transform& root = state.limb.root->GetTransform();
+    const Transform& middle = state.limb.middle->GetTransform();
+    const Transform& end = state.limb.end->GetTransform();
+    // Bones further apart than parent and child have placements in between that are not recorded.
+    if (middle.GetParent() != &root || end.GetParent() != &middle) return false;
+    const Transform* rootParent = root.GetParent();
+    if (rootParent != posed.rootParent) return false;
+    if (rootParent && rootParent->GetWorldStamp() != posed.rootParentStamp) return false;
+    if (GetTransform().GetWorldStamp() != posed.frameStamp) return false;
+    const Transform* bones[] = {&root, &middle, &end};
+    for (std::size_t i = 0; i < posed.bones.size(); ++i) {
+        const BonePose& b = posed.bones[i];
+        if (!SameBits(bones[i]->GetLocalPosition(), b.position) ||
+            !SameBits(bones[i]->GetLocalRotation(), b.rotation) || !SameBits(bones[i]->GetLocalScale(), b.scale)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+void Animator::RememberPose(GoalState& state) const {
+    Posed& posed = state.posed;
+    const Transform& root = state.limb.root->GetTransform();
+    posed.valid = true;
+    posed.goal = state.position;
+    posed.weight = state.weight;
+    posed.rootParent = root.GetParent();
+    posed.rootParentStamp = posed.rootParent ? posed.rootParent->GetWorldStamp() : 0;
+    posed.frameStamp = GetTransform().GetWorldStamp();
+    const Transform* bones[] = {&root, &state.limb.middle->GetTransform(), &state.limb.end->GetTransform()};
+    for (std::size_t i = 0; i < posed.bones.size(); ++i) {
+        posed.bones[i] = {bones[i]->GetLocalPosition(), bones[i]->GetLocalRotation(), bones[i]->GetLocalScale()};
+    }
+}
+
+void Animator::Pose(GoalState& state) {
     Transform& root = state.limb.root->GetTransform();
     Transform& middle = state.limb.middle->GetTransform();
     Transform& end = state.limb.end->GetTransform();

@@ -6,6 +6,7 @@
 #include "platform/render/AvatarIKGoal.h"
 
 #include <array>
+#include <cstdint>
 
 namespace Platform {
 
@@ -18,7 +19,9 @@ class SceneObject;
 /// assigned and then, for a goal with weight w > 0, the root and middle are turned so the end reaches
 /// lerp(rest end position, goal, w). The middle joint bends in the side-view plane (the plane across
 /// this object's local z axis) towards the limb's bend direction; a goal out of reach straightens the
-/// limb towards it. The end keeps its world rotation; only positions are solved.
+/// limb towards it. The end keeps its world rotation; only positions are solved. A limb whose goal,
+/// weight, bones and the world poses above it are bit for bit those of its last solve keeps that
+/// pose untouched (nothing below it hears a set), as solving again would give the same bits.
 class Animator : public Component {
 public:
     /// The bones of one limb, assigned by whoever builds the rig.
@@ -57,6 +60,22 @@ protected:
     void OnDisable() override;
 
 private:
+    /// A bone's local placement as the last solve left it.
+    struct BonePose {
+        Vector3 position;
+        Quaternion rotation;
+        Vector3 scale;
+    };
+    /// Everything the last solve of a limb read, and what it left on the bones.
+    struct Posed {
+        bool valid = false;
+        const Transform* rootParent = nullptr;
+        std::uint64_t rootParentStamp = 0;
+        std::uint64_t frameStamp = 0;
+        Vector3 goal;
+        float weight = 0.0f;
+        std::array<BonePose, 3> bones{};
+    };
     struct GoalState {
         Limb limb;
         bool assigned = false;
@@ -65,9 +84,13 @@ private:
         Quaternion restRoot;
         Quaternion restMiddle;
         Quaternion restEnd;
+        Posed posed;
     };
 
     void Solve(GoalState& state);
+    void Pose(GoalState& state);
+    bool StillPosed(const GoalState& state) const;
+    void RememberPose(GoalState& state) const;
 
     std::array<GoalState, AvatarIKGoalCount> goals{};
 };

@@ -342,8 +342,12 @@ Attempt TryOpen(const fs::path& path, const Database::Options& options, const st
         return Fail(Verdict::Failed, "cannot keep a write-ahead log for settings database " + path.string() +
                                          " (journal mode stays " + mode + ")");
     }
-    // Each write is one committed statement; FULL makes it survive a power cut, not only a crash.
-    rc = RunOne(db.Get(), "PRAGMA synchronous = FULL", error);
+    // Each write is one committed statement. With the write-ahead log, NORMAL syncs only when the
+    // log is checkpointed, not on every commit: a commit is in the operating system's hands once
+    // it returns, so it survives the process being killed at any moment, and the file never
+    // corrupts. Only an OS crash or power cut can lose the last few commits. FULL would sync each
+    // coin pick-up to the disk, and that wait was most of a race's wall time.
+    rc = RunOne(db.Get(), "PRAGMA synchronous = NORMAL", error);
     if (rc != SQLITE_OK) return FromError(rc, path, error);
 
     Attempt tables = CreateTables(db.Get(), path, declared);

@@ -127,7 +127,7 @@ Sequence Sequence::SetId(std::string_view id) const {
 }
 
 Sequence Sequence::SetUpdate(UpdateClock clock) const {
-    if (auto* s = TweenEngine::Resolve(*this)) s->clock = clock;
+    if (auto* s = TweenEngine::Resolve(*this)) engine->SetClock(s->clock, clock);
     return *this;
 }
 

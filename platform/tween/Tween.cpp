@@ -47,7 +47,7 @@ Tween Tween::SetLoops(int count) const {
 }
 
 Tween Tween::SetUpdate(UpdateClock clock) const {
-    if (auto* t = TweenEngine::Resolve(*this)) t->clock = clock;
+    if (auto* t = TweenEngine::Resolve(*this)) engine->SetClock(t->clock, clock);
     return *this;
 }
 

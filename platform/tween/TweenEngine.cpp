@@ -151,6 +151,7 @@ std::uint32_t TweenEngine::AcquireTweenSlot() {
     t.ease = defaultEase;
     t.clock = defaultClock;
     t.alive = true;
+    ++LiveOn(t.clock);
     t.playing = true;
     t.begun = false;
     t.started = false;
@@ -159,6 +160,12 @@ std::uint32_t TweenEngine::AcquireTweenSlot() {
     Link(tweens, tweenChain, index, None);
     ++activeTweens;
     return index;
+}
+
+void TweenEngine::SetClock(UpdateClock& slotClock, UpdateClock clock) {
+    --LiveOn(slotClock);
+    slotClock = clock;
+    ++LiveOn(slotClock);
 }
 
 std::uint32_t TweenEngine::AcquireSequenceSlot() {
@@ -175,6 +182,7 @@ std::uint32_t TweenEngine::AcquireSequenceSlot() {
     s.parent = None;
     s.clock = defaultClock;
     s.alive = true;
+    ++LiveOn(s.clock);
     s.playing = true;
     s.begun = false;
     s.complete = false;
@@ -293,6 +301,8 @@ void TweenEngine::Update(UpdateClock clock, float dt) {
     }
     CallScope scope(*this);
     const std::uint64_t now = ++serial;
+    // Nothing lives on this clock (the physics clock, mostly): the walks below would skip every slot.
+    if (LiveOn(clock) == 0) return;
     // Oldest first, so of two tweens writing one value the newer one wins. Slots made during
     // this walk are linked at the end and skipped by their serial.
     for (std::uint32_t i = tweenChain.first; i != None; i = tweens[i].next) {
@@ -386,6 +396,7 @@ void TweenEngine::KillTweenNow(std::uint32_t slot) {
     TweenSlot& t = tweens[slot];
     if (!t.alive) return;
     t.alive = false;
+    --LiveOn(t.clock);
     t.playing = false;
     if (++t.generation == 0) t.generation = 1;
     --activeTweens;
@@ -542,6 +553,7 @@ void TweenEngine::KillSequenceNow(std::uint32_t slot) {
     SequenceSlot& s = sequences[slot];
     if (!s.alive) return;
     s.alive = false;
+    --LiveOn(s.clock);
     s.playing = false;
     if (++s.generation == 0) s.generation = 1;
     --activeSequences;

@@ -11,6 +11,7 @@
 #include "platform/tween/TweenTrack.h"
 #include "platform/tween/UpdateClock.h"
 
+#include <array>
 #include <cstdint>
 #include <deque>
 #include <string>
@@ -203,6 +204,9 @@ private:
     static void Place(SequenceSlot& s, SequenceElement element, bool join);
     std::uint32_t AcquireTweenSlot();
     std::uint32_t AcquireSequenceSlot();
+    /// Moves a live slot to another clock, keeping the per-clock counts.
+    void SetClock(UpdateClock& slotClock, UpdateClock clock);
+    int& LiveOn(UpdateClock clock) { return liveByClock[static_cast<std::size_t>(clock)]; }
     void AddTweenSlot();
     void AddSequenceSlot();
     void Recycle();
@@ -238,6 +242,8 @@ private:
     int depth = 0;
     int activeTweens = 0;
     int activeSequences = 0;
+    /// Live tweens and sequences per clock, nested ones included: a clock with none is not walked.
+    std::array<int, 3> liveByClock{};
     Ease defaultEase = Ease::Linear;
     UpdateClock defaultClock = UpdateClock::ScaledFrame;
 };

@@ -1,3 +1,4 @@
+#include "game/levels/RoadCollider.h"
 #include "game/vehicles/Character.h"
 #include "game/vehicles/CharacterGroundDetector.h"
 #include "game/vehicles/PlayerManager.h"
@@ -102,6 +103,23 @@ TEST_F(CharacterGroundDetectorTest, TouchingSomethingThatIsNotRoadIsFlying) {
     EXPECT_FALSE(Detector().IsTouching());
     EXPECT_TRUE(landings.empty());
     EXPECT_FALSE(player.joint->IsUsingMotor()) << "so the race keeps the motor off";
+}
+
+TEST_F(CharacterGroundDetectorTest, WhatCountsAsRoadFollowsTheObjectsTouchedNow) {
+    Step(2);
+    ASSERT_TRUE(Detector().IsTouching());
+
+    // The road goes and a plain wall of the same make takes its place (likely in the same memory).
+    scene.DestroyImmediate(road->GetObject());
+    road = nullptr;
+    Platform::BoxCollider2D& wall = AddRoad(-20.0f, 20.0f, false, "Wall");
+    Step(3);
+    EXPECT_FALSE(Detector().IsTouching()) << "a wall is no road";
+
+    wall.GetObject().AddComponent<Velomire::RoadCollider>();
+    Step(2);
+    EXPECT_TRUE(Detector().IsTouching()) << "marked as road, the wall it rests on counts";
+    EXPECT_EQ(landings.size(), 2u);
 }
 
 }  // namespace

@@ -88,6 +88,23 @@ TEST_F(LifecycleTest, DisabledComponentIsCreatedButNotEnabledAndTakesNoUpdates) 
     EXPECT_EQ(r.updates, 1);
 }
 
+TEST_F(LifecycleTest, AComponentSwitchedOffBeforeItsStartStartsOnceWhenSwitchedOnFramesLater) {
+    SceneObject& o = scene.CreateObject("o");
+    Recorder& early = o.AddComponent<Recorder>("early");
+    Recorder& late = o.AddComponent<Recorder>("late");
+    late.SetEnabled(false);
+    runner.RunFrames(5);
+    EXPECT_EQ(Take(), (std::vector<std::string>{"early:create", "early:enable", "late:create", "late:enable",
+                                                "late:disable", "early:start"}));
+    EXPECT_EQ(late.updates, 0);
+
+    late.SetEnabled(true);
+    runner.RunFrames(3);
+    EXPECT_EQ(Take(), (std::vector<std::string>{"late:enable", "late:start"}));
+    EXPECT_EQ(late.updates, 3) << "started in time for the first update after being switched on";
+    EXPECT_EQ(early.updates, 8);
+}
+
 TEST_F(LifecycleTest, DestructionWaitsForTheEndOfTheFrame) {
     SceneObject& o = scene.CreateObject("o");
     SceneObject& child = scene.CreateObject("child", &o);

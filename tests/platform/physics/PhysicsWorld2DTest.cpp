@@ -3,6 +3,8 @@
 #include "PhysicsTestScene.h"
 
 #include <cmath>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -262,16 +264,44 @@ TEST_F(PhysicsWorld2DTest, RayCastHitsTheClosestRoadAndRespectsTheLayerMaskAndIg
 }
 
 TEST_F(PhysicsWorld2DTest, LayerMatrixAndRunTimeLayerChangesDecideWhatCollides) {
+    // Colliders registered before the ball and destroyed later shift its place in the world's lists.
+    std::vector<SceneObject*> decoys;
+    for (int i = 0; i < 3; ++i) {
+        decoys.push_back(&AddGround("decoy" + std::to_string(i)));
+        decoys.back()->GetTransform().SetPosition({50.0f + 30.0f * static_cast<float>(i), 0.0f, 0.0f});
+    }
     AddGround();
     RigidBody2D& ball = AddBall("ball", {0.0f, 1.0f, 0.0f}, 0.25f);
     Step(50);
     ASSERT_NEAR(ball.GetPosition().y, 0.25f, 0.02f);
+    scene.DestroyImmediate(*decoys[0]);
+    scene.DestroyImmediate(*decoys[2]);
+    decoys[1]->SetLayer(9);
+    Step();
 
     world.SetLayerCollision(Layers::Default, 9, false);
     EXPECT_FALSE(world.GetLayerCollision(9, Layers::Default)) << "the matrix is symmetric";
     ball.GetObject().SetLayer(9);
     Step(50);
     EXPECT_LT(ball.GetPosition().y, -1.0f) << "the ball on layer 9 should have dropped through the ground";
+}
+
+TEST_F(PhysicsWorld2DTest, TellsWhichObjectsABodyCarries) {
+    RigidBody2D& ball = AddBall("ball", {0.0f, 1.0f, 0.0f}, 0.25f);
+    SceneObject& child = scene.CreateObject("child", &ball.GetObject());
+    SceneObject& grandchild = scene.CreateObject("grandchild", &child);
+    SceneObject& loose = scene.CreateObject("loose");
+    EXPECT_TRUE(world.IsMovedByBody(ball.GetObject()));
+    EXPECT_TRUE(world.IsMovedByBody(grandchild));
+    EXPECT_FALSE(world.IsMovedByBody(loose));
+
+    const long long before = world.GetBodySetVersion();
+    const long long collidersBefore = world.GetColliderSetVersion();
+    loose.AddComponent<RigidBody2D>();
+    EXPECT_TRUE(world.IsMovedByBody(loose));
+    EXPECT_NE(world.GetBodySetVersion(), before);
+    scene.DestroyImmediate(ball.GetObject());
+    EXPECT_NE(world.GetColliderSetVersion(), collidersBefore) << "the ball's collider went with it";
 }
 
 TEST_F(PhysicsWorld2DTest, CollidersWithoutABodyFollowTheirTransformAndChildCollidersJoinTheParentBody) {

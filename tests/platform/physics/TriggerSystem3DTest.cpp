@@ -3,6 +3,10 @@
 
 #include "PhysicsTestScene.h"
 
+#include <algorithm>
+#include <cmath>
+#include <random>
+
 namespace {
 
 using namespace Platform;
@@ -116,6 +120,205 @@ TEST_F(TriggerSystem3DTest, ACoinSwitchingItselfOffInsideItsHookEndsCleanly) {
     first.SetActive(true);
     Step();
     EXPECT_EQ(firstCoin.taken, 2) << "a coin back from the pool can be taken again";
+}
+
+TEST_F(TriggerSystem3DTest, VolumesFollowWhatMovesThemWithoutBeingToldEveryStep) {
+    SceneObject& coin = AddCoin("coin", {0.0f, 0.0f, 0.0f});
+    auto& coinLog = coin.AddComponent<ContactRecorder>();
+
+    // A probe hanging under a falling ball: only the physics moves it, and it passes the coin.
+    RigidBody2D& ball = AddBall("ball", {0.0f, 3.0f, 0.0f}, 0.2f);
+    SceneObject& hanger = scene.CreateObject("hanger", &ball.GetObject());
+    SphereCollider3D::Def probe;
+    probe.radius = 0.1f;
+    hanger.AddComponent<SphereCollider3D>(probe);
+    // A probe whose parent is moved by code, and one that only grows.
+    SceneObject& arm = scene.CreateObject("arm");
+    arm.GetTransform().SetPosition({10.0f, 0.0f, 0.0f});
+    SceneObject& hand = AddWheelProbe("hand", {10.0f, 0.0f, 0.0f});
+    hand.SetParent(&arm, true);
+    SceneObject& grower = scene.CreateObject("grower");
+    grower.GetTransform().SetPosition({-1.0f, 0.0f, 0.0f});
+    SphereCollider3D::Def small;
+    small.radius = 0.1f;
+    auto& growing = grower.AddComponent<SphereCollider3D>(small);
+    Step();
+    EXPECT_TRUE(coinLog.lines.empty());
+
+    arm.GetTransform().SetPosition({0.3f, 0.0f, 0.0f});
+    Step();
+    EXPECT_EQ(coinLog.lines, (std::vector<std::string>{"enter3d:hand"})) << "moving a parent moves the volume";
+
+    growing.SetRadius(0.7f);
+    Step();
+    EXPECT_EQ(coinLog.lines.back(), "enter3d:grower") << "a larger radius reaches the coin";
+
+    std::vector<std::string> seen;
+    for (int i = 0; i < 60; ++i) {
+        Step();
+        for (const std::string& line : coinLog.lines) {
+            if (line.find("hanger") != std::string::npos && std::find(seen.begin(), seen.end(), line) == seen.end())
+                seen.push_back(line);
+        }
+    }
+    EXPECT_EQ(seen, (std::vector<std::string>{"enter3d:hanger", "exit3d:hanger"}))
+        << "a body carries its child's volume through the coin and out again";
+}
+
+TEST_F(TriggerSystem3DTest, ABodyAddedLaterCarriesAVolumeThatWasStill) {
+    SceneObject& coin = AddCoin("coin", {0.0f, -2.0f, 0.0f});
+    auto& coinLog = coin.AddComponent<ContactRecorder>();
+    SceneObject& rock = AddWheelProbe("rock", {0.0f, 1.0f, 0.0f});
+    Step(3);
+    EXPECT_TRUE(coinLog.lines.empty());
+
+    rock.AddComponent<RigidBody2D>();
+    CircleCollider2D::Def shape;
+    shape.radius = 0.2f;
+    rock.AddComponent<CircleCollider2D>(shape);
+    Step(60);
+    ASSERT_FALSE(coinLog.lines.empty()) << "the volume falls with its new body";
+    EXPECT_EQ(coinLog.lines.front(), "enter3d:rock");
+}
+
+TEST_F(TriggerSystem3DTest, SwitchingAVolumeOffAndOnBetweenStepsMeetsItsNeighboursAgain) {
+    SceneObject& coin = AddCoin("coin", {0.0f, 0.0f, 0.0f});
+    auto& coinLog = coin.AddComponent<ContactRecorder>();
+    SceneObject& wheel = AddWheelProbe("wheel", {0.3f, 0.0f, 0.0f});
+    Collider3D& wheelVolume = *wheel.GetComponent<Collider3D>();
+    Step();
+    ASSERT_EQ(coinLog.lines, (std::vector<std::string>{"enter3d:wheel"}));
+
+    wheelVolume.SetEnabled(false);
+    wheelVolume.SetEnabled(true);
+    Step();
+    EXPECT_EQ(coinLog.lines, (std::vector<std::string>{"enter3d:wheel", "exit3d:wheel", "enter3d:wheel"}));
+
+    coin.GetComponent<Collider3D>()->SetTrigger(false);
+    Step();
+    EXPECT_EQ(coinLog.lines.back(), "exit3d:wheel") << "two plain volumes no longer pair";
+    EXPECT_EQ(triggers.GetOverlapCount(), 0);
+}
+
+/// Many volumes moved, resized, switched, re-flagged, created and destroyed at random, some carried
+/// by falling bodies, some by moved parents: after every step the overlaps reported must be exactly
+/// the pairs a test of every pair at the current placement finds.
+TEST_F(TriggerSystem3DTest, OverlapsAlwaysMatchATestOfEveryPair) {
+    std::mt19937 random(7);
+    auto uniform = [&](float lo, float hi) { return std::uniform_real_distribution<float>(lo, hi)(random); };
+    auto pick = [&](std::size_t n) { return std::uniform_int_distribution<std::size_t>(0, n - 1)(random); };
+
+    std::vector<SceneObject*> parents;
+    for (int i = 0; i < 3; ++i) {
+        SceneObject& p = scene.CreateObject("parent" + std::to_string(i));
+        p.GetTransform().SetPosition({uniform(-4.0f, 4.0f), uniform(-2.0f, 2.0f), 0.0f});
+        parents.push_back(&p);
+    }
+    std::vector<Collider3D*> volumes;
+    int made = 0;
+    auto make = [&]() {
+        SceneObject* parent = pick(3) == 0 ? parents[pick(parents.size())] : nullptr;
+        SceneObject& o = scene.CreateObject("v" + std::to_string(made++), parent);
+        o.GetTransform().SetPosition({uniform(-5.0f, 5.0f), uniform(-3.0f, 3.0f), pick(2) == 0 ? 0.0f : 1.0f});
+        o.GetTransform().SetEulerAngles({0.0f, 0.0f, uniform(0.0f, 90.0f)});
+        int shapes = pick(4) == 0 ? 2 : 1;
+        for (int s = 0; s < shapes; ++s) {
+            if (pick(2) == 0) {
+                SphereCollider3D::Def def;
+                def.radius = uniform(0.2f, 1.0f);
+                def.collider.isTrigger = pick(2) == 0;
+                volumes.push_back(&o.AddComponent<SphereCollider3D>(def));
+            } else {
+                BoxCollider3D::Def def;
+                def.size = {uniform(0.2f, 2.0f), uniform(0.2f, 2.0f), uniform(0.2f, 1.5f)};
+                def.collider.isTrigger = pick(2) == 0;
+                def.collider.center = {uniform(-0.3f, 0.3f), 0.0f, 0.0f};
+                volumes.push_back(&o.AddComponent<BoxCollider3D>(def));
+            }
+        }
+    };
+    for (int i = 0; i < 40; ++i) make();
+
+    auto reachX = [](const Collider3D::Volume& v, float& lo, float& hi) {
+        float reach = v.radius;
+        if (v.shape == Collider3D::Volume::Shape::Box) {
+            reach = std::fabs(v.axes[0].x) * v.halfExtents.x + std::fabs(v.axes[1].x) * v.halfExtents.y +
+                    std::fabs(v.axes[2].x) * v.halfExtents.z;
+        }
+        lo = v.center.x - reach;
+        hi = v.center.x + reach;
+    };
+    int overlapsSeen = 0;
+    for (int step = 0; step < 300; ++step) {
+        for (int op = 0; op < 3; ++op) {
+            Collider3D& v = *volumes[pick(volumes.size())];
+            SceneObject& o = v.GetObject();
+            switch (pick(8)) {
+                case 0:
+                    o.GetTransform().SetPosition(
+                        {uniform(-5.0f, 5.0f), uniform(-3.0f, 3.0f), o.GetTransform().GetPosition().z});
+                    break;
+                case 1: {
+                    SceneObject& p = *parents[pick(parents.size())];
+                    p.GetTransform().SetPosition(p.GetTransform().GetPosition() +
+                                                 Vector3(uniform(-0.5f, 0.5f), 0.0f, 0.0f));
+                    p.GetTransform().SetLocalScale(Vector3::One() * uniform(0.5f, 1.5f));
+                    break;
+                }
+                case 2:
+                    if (auto* ball = dynamic_cast<SphereCollider3D*>(&v)) ball->SetRadius(uniform(0.2f, 1.0f));
+                    if (auto* box = dynamic_cast<BoxCollider3D*>(&v)) box->SetSize({uniform(0.2f, 2.0f), 1.0f, 1.0f});
+                    break;
+                case 3:
+                    v.SetTrigger(!v.IsTrigger());
+                    break;
+                case 4:
+                    v.SetEnabled(!v.IsEnabled());
+                    break;
+                case 5:
+                    o.SetActive(!o.IsActiveSelf());
+                    break;
+                case 6:
+                    if (!o.GetComponent<RigidBody2D>() && o.GetParent() == nullptr && pick(4) == 0) {
+                        RigidBody2D::Def falling;
+                        falling.gravityScale = 0.2f;
+                        o.AddComponent<RigidBody2D>(falling);
+                    }
+                    break;
+                default: {
+                    std::erase_if(volumes, [&](Collider3D* c) { return &c->GetObject() == &o; });
+                    scene.DestroyImmediate(o);
+                    make();
+                    break;
+                }
+            }
+        }
+        Step();
+
+        int expected = 0;
+        for (std::size_t i = 0; i < volumes.size(); ++i) {
+            for (std::size_t j = i + 1; j < volumes.size(); ++j) {
+                const Collider3D& a = *volumes[i];
+                const Collider3D& b = *volumes[j];
+                bool pair = a.IsActiveAndEnabled() && b.IsActiveAndEnabled() && (a.IsTrigger() || b.IsTrigger()) &&
+                            &a.GetObject() != &b.GetObject();
+                if (pair) {
+                    const Collider3D::Volume va = a.GetWorldVolume();
+                    const Collider3D::Volume vb = b.GetWorldVolume();
+                    float aLo, aHi, bLo, bHi;
+                    reachX(va, aLo, aHi);
+                    reachX(vb, bLo, bHi);
+                    pair = aLo <= bHi && bLo <= aHi && Collider3D::Overlap(va, vb);
+                }
+                expected += pair ? 1 : 0;
+                ASSERT_EQ(triggers.AreOverlapping(a, b), pair)
+                    << "step " << step << ": " << a.GetObject().GetName() << " and " << b.GetObject().GetName();
+            }
+        }
+        ASSERT_EQ(triggers.GetOverlapCount(), expected) << "step " << step;
+        overlapsSeen += expected;
+    }
+    EXPECT_GT(overlapsSeen, 300) << "the scene should be crowded enough to test something";
 }
 
 Collider3D::Volume Box(Vector3 centre, Vector3 half, float degreesAboutZ = 0.0f) {

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 
 namespace Platform {
 namespace {
@@ -136,6 +137,74 @@ TEST_F(AnimatorTest, TheLoopSolvesAfterGoalsAreSetInTheSameFrame) {
     }
     rider.SetActive(false);
     EXPECT_TRUE(system.GetAnimators().empty());
+}
+
+/// Counts the sets that reach its object from code.
+class SetCounter : public Component {
+public:
+    int sets = 0;
+
+protected:
+    void OnTransformSetByCode() override { ++sets; }
+};
+
+TEST_F(AnimatorTest, AStillLimbIsLeftAloneAndAnythingItReadsSolvesItAgain) {
+    SetCounter& counter = foot.AddComponent<SetCounter>();
+    SceneObject& seat = runner.GetScene().CreateObject("Seat");
+    rider.SetParent(&seat, false);
+    // The hip hangs from its own object, so moving that leaves the rider's own pose alone.
+    SceneObject& pelvis = runner.GetScene().CreateObject("Pelvis", &rider);
+    hip.SetParent(&pelvis, false);
+    struct Case {
+        const char* name;
+        std::function<void()> change;
+        Vector3 goal;
+    };
+    const Case cases[] = {
+        {"goal moved", [] {}, {0.3f, 0.4f, 0}},
+        {"seat above the rider moved", [&] { seat.GetTransform().SetLocalPosition({0, 0.2f, 0}); }, {0.3f, 0.4f, 0}},
+        {"rider turned", [&] { rider.GetTransform().SetLocalEulerAngles({0, 180, 0}); }, {0.3f, 0.4f, 0}},
+        {"pelvis lowered", [&] { pelvis.GetTransform().SetLocalPosition({0, -0.1f, 0}); }, {0.3f, 0.4f, 0}},
+        {"knee bent by someone else", [&] { knee.GetTransform().SetLocalEulerAngles({0, 0, 40}); }, {0.3f, 0.4f, 0}},
+        {"shin lengthened", [&] { foot.GetTransform().SetLocalPosition({0, -0.6f, 0}); }, {0.3f, 0.4f, 0}},
+        {"rider hung elsewhere", [&] { rider.SetParent(nullptr, false); }, {0.3f, 0.4f, 0}},
+        {"weight lowered", [&] { animator.SetIKPositionWeight(AvatarIKGoal::RightFoot, 0.5f); }, {0.3f, 0.4f, 0}},
+    };
+    Reach({0.1f, 0.3f, 0});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.change();
+        const float weight = animator.GetIKPositionWeight(AvatarIKGoal::RightFoot);
+        animator.SetIKPosition(AvatarIKGoal::RightFoot, c.goal);
+        const int before = counter.sets;
+        animator.SolveIK();
+        EXPECT_GT(counter.sets, before) << "solved again";
+        if (weight == 1.0f) {
+            EXPECT_TRUE(Near(Foot(), c.goal, 1e-4f));
+        }
+        const Vector3 footPose = Foot();
+        const Quaternion kneeTurn = knee.GetTransform().GetLocalRotation();
+        const int solved = counter.sets;
+        animator.SolveIK();
+        EXPECT_EQ(counter.sets, solved) << "nothing changed, so the bones are not set again";
+        EXPECT_EQ(Foot(), footPose);
+        EXPECT_EQ(knee.GetTransform().GetLocalRotation(), kneeTurn);
+    }
+}
+
+TEST_F(AnimatorTest, TurningTheRigsFrameAloneSolvesAgain) {
+    // The side-view plane is the animator's object's; here that object is not above the limb.
+    SceneObject& body = runner.GetScene().CreateObject("Body");
+    Animator& bodyAnimator = body.AddComponent<Animator>();
+    ASSERT_TRUE(bodyAnimator.SetLimb(AvatarIKGoal::LeftFoot, {&hip, &knee, &foot}));
+    bodyAnimator.SetIKPositionWeight(AvatarIKGoal::LeftFoot, 1.0f);
+    bodyAnimator.SetIKPosition(AvatarIKGoal::LeftFoot, {0, 0.2f, 0});
+    bodyAnimator.SolveIK();
+    EXPECT_GT(Knee().x, 0.1f);
+    body.GetTransform().SetEulerAngles({0, 180, 0});
+    bodyAnimator.SolveIK();
+    EXPECT_TRUE(Near(Foot(), {0, 0.2f, 0}, 1e-4f));
+    EXPECT_LT(Knee().x, -0.1f) << "the knee bends towards the frame's new forward";
 }
 
 TEST_F(AnimatorTest, LimbsMustBeChainedBonesWithLength) {

@@ -102,6 +102,26 @@ TEST_F(TweenEngineTest, TheThreeClocksAdvanceIndependently) {
     EXPECT_FLOAT_EQ(physics, 0.5f);
 }
 
+TEST_F(TweenEngineTest, AClockKeepsAdvancingWhatLivesOnItThroughKillsAndClockChanges) {
+    float a = 0, b = 0, c = 0, d = 0;
+    Tween ta = Move(a, 1, 1).SetUpdate(UpdateClock::PhysicsStep);
+    Tween tb = Move(b, 1, 1).SetUpdate(UpdateClock::PhysicsStep).SetUpdate(UpdateClock::ScaledFrame);
+    Sequence sc = engine.CreateSequence().Append(Move(c, 1, 1)).SetUpdate(UpdateClock::PhysicsStep);
+    ta.Kill();
+    Step(0.25f, 1, UpdateClock::PhysicsStep);
+    EXPECT_EQ(b, 0.0f) << "moved back to the frame clock";
+    EXPECT_FLOAT_EQ(c, 0.25f) << "a sequence still lives on the physics clock after a tween there was killed";
+
+    sc.Kill();
+    Move(d, 1, 1).SetUpdate(UpdateClock::PhysicsStep);
+    Step(0.25f, 1, UpdateClock::PhysicsStep);
+    EXPECT_FLOAT_EQ(d, 0.25f) << "a tween made after the clock emptied is advanced";
+    EXPECT_EQ(a, 0.0f);
+    tb.SetUpdate(UpdateClock::PhysicsStep);
+    Step(0.5f, 1, UpdateClock::PhysicsStep);
+    EXPECT_FLOAT_EQ(b, 0.5f);
+}
+
 TEST_F(TweenEngineTest, PauseHoldsOneAndPlayAllResumesEverythingPausedByCode) {
     float a = 0, b = 0, c = 0;
     Tween ta = Move(a, 1, 1);
