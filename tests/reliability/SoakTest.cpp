@@ -20,20 +20,8 @@
 
 namespace {
 
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool kSanitized = true;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-constexpr bool kSanitized = true;
-#else
-constexpr bool kSanitized = false;
-#endif
-#else
-constexpr bool kSanitized = false;
-#endif
-
-// The sanitizers slow the game several times over; fewer attempts still show a leak or growth.
-constexpr int kAttempts = kSanitized ? 25 : 200;
+// As many attempts under the sanitizers as in the plain build: a slow leak needs the long run to show.
+constexpr int kAttempts = 300;
 // Pools grow while the levels find their busiest moment (a few attempts, more when the machine is
 // loaded and the bot's timing shifts); a leak keeps growing, so the last third must stay flat.
 constexpr int kSettledAfter = kAttempts * 2 / 3;
