@@ -62,6 +62,9 @@ ParseResult ParseCommandLine(int argc, const char* const* argv) {
     app.add_option("--screenshot", o.screenshotFile, "Save a PNG of the moment given by --at");
     app.add_option("--at", o.screenshotAt, "Game seconds at which to take the screenshot")->check(Seconds());
     app.add_option("--analytics-url", o.analyticsUrl, "Where analytics events are delivered");
+    app.add_option("--quit-after-frames", o.quitAfterFrames,
+                   "Close the window after N presented frames (1: time the start-up)")
+        ->check(WholeNumber(1));
 
     try {
         app.parse(argc, argv);
@@ -84,6 +87,16 @@ ParseResult ParseCommandLine(int argc, const char* const* argv) {
     if (o.levels > 0 && o.autoplay.empty()) {
         result.exitCode = 2;
         result.message = "velomire: --levels needs --autoplay STRATEGY";
+        return result;
+    }
+    // The bot plays without a window unless it is filmed, and --headless without a bot has none.
+    const bool windowed = o.autoplay.empty() ? !o.headless : !o.screenshotFile.empty();
+    if (o.quitAfterFrames > 0 && !windowed) {
+        result.exitCode = 2;
+        result.message = "velomire: --quit-after-frames counts window frames, and this run has no window (" +
+                         std::string(o.headless ? "--headless runs count with --frames N"
+                                                : "a bot without --screenshot plays headless") +
+                         ")";
         return result;
     }
     return result;

@@ -21,6 +21,8 @@ struct Options {
     std::string screenshotFile;
     double screenshotAt = 0.0;
     std::string analyticsUrl;
+    /// Closes the window after this many presented frames, e.g. 1 to time start-up; 0 = never.
+    long long quitAfterFrames = 0;
 };
 
 /// Result of reading the command line: options, or the text to print and the exit code.

@@ -45,6 +45,11 @@ int WindowedGame::Run() {
     windowDef.videoDriver = def.videoDriver;
     windowDef.width = def.width;
     windowDef.height = def.height;
+    windowDef.x = def.x.value_or(Platform::SdlWindow::kCentred);
+    windowDef.y = def.y.value_or(Platform::SdlWindow::kCentred);
+    windowDef.softwareRenderer = def.softwareRenderer;
+    // The icons travel with the rest of the content, so --assets moves them too.
+    windowDef.render.spriteFolder = (runtime.GetAssetsFolder() / "sprites").string();
     // On the fixed clock nothing is shown in step with a display, so nothing waits for one.
     windowDef.vsync = !fixedClock;
     std::string error;
@@ -59,8 +64,8 @@ int WindowedGame::Run() {
         return 1;
     }
     Platform::TextMeasurer::Set(measurer.get());
-    Platform::SdlHaptics haptics;
-    Platform::Haptics::Set(&haptics);
+    // Until the first frame is on screen pulses go to the do-nothing service.
+    std::unique_ptr<Platform::SdlHaptics> haptics;
 
     Platform::Scene& scene = runtime.GetScene();
     window->AttachScene(&scene);
@@ -68,6 +73,7 @@ int WindowedGame::Run() {
     Platform::SdlFramePacer pacer;
     int exitCode = 0;
     bool shotTaken = false;
+    long long presented = 0;
 
     // Draws the frame just run and, unless the run ends here, presents it.
     auto showFrame = [&]() -> bool {
@@ -83,6 +89,12 @@ int WindowedGame::Run() {
         }
         if (afterFrame && !afterFrame()) return false;
         backend.Present();
+        ++presented;
+        if (options.quitAfterFrames > 0 && presented >= options.quitAfterFrames) return false;
+        if (!haptics) {
+            haptics = std::make_unique<Platform::SdlHaptics>();
+            Platform::Haptics::Set(haptics.get());
+        }
         return !Platform::Application::IsQuitRequested();
     };
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <utility>
 
@@ -11,7 +12,10 @@ class GameRuntime;
 /// Plays a started game in a real window: pumps the window's input into the UI event system,
 /// runs one loop frame per displayed frame on real time, draws and presents. With a screenshot
 /// asked for, it runs on the fixed 1/60 s clock instead and saves a PNG at the asked moment; with
-/// a bot asked for too, the bot plays the frames and each one is drawn the same way.
+/// a bot asked for too, the bot plays the frames and each one is drawn the same way. With
+/// --quit-after-frames N it closes after the N-th presented frame. Game controllers and haptic
+/// devices are looked for only once the first frame is on screen: scanning them must not hold up
+/// the window.
 class WindowedGame {
 public:
     /// How the window runs, beyond what the command line asks.
@@ -21,6 +25,11 @@ public:
         /// Window size in screen points, e.g. 540 × 960; scripted sessions draw smaller to run fast.
         int width = 540;
         int height = 960;
+        /// Top-left corner on the screen in points, e.g. 40 × 40, for presses at known places; absent centres.
+        std::optional<int> x;
+        std::optional<int> y;
+        /// Draws with SDL's software renderer, never loading the GPU driver (sanitizer runs).
+        bool softwareRenderer = false;
         /// Starts the window hidden (always so while capturing a screenshot).
         bool hidden = false;
         /// Runs on the fixed 1/60 s clock instead of real time (always so while capturing).

@@ -30,8 +30,9 @@ std::unique_ptr<SdlWindow> SdlWindow::Create(const Def& def, std::string& error)
 
     Uint32 flags = SDL_WINDOW_ALLOW_HIGHDPI | (def.hidden ? SDL_WINDOW_HIDDEN : SDL_WINDOW_SHOWN);
     if (def.resizable) flags |= SDL_WINDOW_RESIZABLE;
-    w->window = SDL_CreateWindow(def.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, def.width,
-                                 def.height, flags);
+    const int x = def.x == kCentred ? static_cast<int>(SDL_WINDOWPOS_CENTERED) : def.x;
+    const int y = def.y == kCentred ? static_cast<int>(SDL_WINDOWPOS_CENTERED) : def.y;
+    w->window = SDL_CreateWindow(def.title.c_str(), x, y, def.width, def.height, flags);
     if (!w->window) {
         error = std::string("cannot open the window: ") + SDL_GetError();
         return nullptr;
@@ -44,7 +45,13 @@ std::unique_ptr<SdlWindow> SdlWindow::Create(const Def& def, std::string& error)
             Log::Warning(std::string("No GPU renderer for the window (") + SDL_GetError() + "); drawing in software.");
         }
     }
-    if (!w->renderer) w->renderer = SDL_CreateRenderer(w->window, -1, SDL_RENDERER_SOFTWARE | vsync);
+    if (!w->renderer) {
+        // Asked for, software drawing goes straight to the window: by default SDL would show the
+        // window's surface through an OpenGL texture, loading the GPU driver after all.
+        if (def.softwareRenderer) SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+        w->renderer = SDL_CreateRenderer(w->window, -1, SDL_RENDERER_SOFTWARE | vsync);
+        if (def.softwareRenderer) SDL_ResetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION);
+    }
     if (!w->renderer) {
         error = std::string("cannot start a renderer for the window: ") + SDL_GetError();
         return nullptr;

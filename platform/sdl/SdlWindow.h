@@ -5,6 +5,7 @@
 #include "platform/sdl/SdlRenderBackend.h"
 
 #include <cstdint>
+#include <limits>
 #include <memory>
 #include <string>
 #include <vector>
@@ -29,18 +30,24 @@ class Scene;
 /// scene's canvases and cameras sized to the drawing surface, after resizes too.
 class SdlWindow {
 public:
+    /// The window position that centres the window on the screen; any other value, negative too, places it.
+    static constexpr int kCentred = std::numeric_limits<int>::min();
+
     struct Def {
         std::string title = "Velomire";
         /// Window size in screen points; the drawing surface may have more pixels on high-DPI screens.
         int width = 540;
         int height = 960;
+        /// Top-left corner on the screen in points, e.g. 40 × 40 (a window manager may move it); kCentred centres.
+        int x = kCentred;
+        int y = kCentred;
         bool resizable = true;
         /// Present waits for the display's refresh.
         bool vsync = true;
         /// Starts hidden: tests and offscreen captures.
         bool hidden = false;
         /// Draws with SDL's software renderer instead of the GPU one (which it falls back to anyway
-        /// when no GPU renderer starts).
+        /// when no GPU renderer starts), straight into the window: no GPU driver is loaded.
         bool softwareRenderer = false;
         /// SDL video driver to use: "dummy" for runs without a display (tests), "x11" under Xvfb;
         /// empty lets SDL choose (and SDL_VIDEODRIVER from the environment apply). The

@@ -24,6 +24,24 @@ TEST(CommandLine, ReadsTheOptions) {
     EXPECT_EQ(r.options.seed, 7u);
     EXPECT_EQ(r.options.autoplay, "smart");
     EXPECT_EQ(r.options.levels, 15);
+    EXPECT_EQ(r.options.quitAfterFrames, 0) << "the window stays open unless asked";
+}
+
+TEST(CommandLine, QuitAfterFramesIsTakenWhereAWindowIsShown) {
+    struct Case {
+        std::vector<std::string> args;
+        long long frames;
+    };
+    const Case cases[] = {
+        {{"--quit-after-frames", "1"}, 1},
+        {{"--quit-after-frames", "120", "--seed", "3"}, 120},
+        {{"--autoplay", "smart", "--levels", "1", "--screenshot", "s.png", "--quit-after-frames", "5"}, 5},
+    };
+    for (const Case& c : cases) {
+        auto r = Parse(c.args);
+        ASSERT_FALSE(r.exitCode) << r.message;
+        EXPECT_EQ(r.options.quitAfterFrames, c.frames) << c.args.back();
+    }
 }
 
 TEST(CommandLine, BadInputGivesOneClearLineAndANonZeroExit) {
@@ -42,6 +60,10 @@ TEST(CommandLine, BadInputGivesOneClearLineAndANonZeroExit) {
         {{"--levels", "3"}, "--autoplay"},
         {{"--assets", "/definitely/not/here"}, "/definitely/not/here"},
         {{"--at", "soon"}, "seconds"},
+        {{"--quit-after-frames", "0"}, "at least 1"},
+        {{"--quit-after-frames", "two"}, "whole number"},
+        {{"--headless", "--quit-after-frames", "1"}, "--frames"},
+        {{"--autoplay", "idle", "--levels", "1", "--quit-after-frames", "1"}, "headless"},
     };
     for (const Case& c : cases) {
         auto r = Parse(c.args);
@@ -57,7 +79,7 @@ TEST(CommandLine, HelpListsTheOptionsAndExitsZero) {
     ASSERT_TRUE(r.exitCode);
     EXPECT_EQ(*r.exitCode, 0);
     for (const char* option : {"--headless", "--frames", "--data-dir", "--assets", "--seed", "--autoplay", "--levels",
-                               "--check-assets", "--screenshot"}) {
+                               "--check-assets", "--screenshot", "--quit-after-frames"}) {
         EXPECT_NE(r.message.find(option), std::string::npos) << option;
     }
 }
