@@ -6,9 +6,9 @@
 #include "platform/sdl/SdlHaptics.h"
 #include "platform/sdl/SdlTextMeasurer.h"
 #include "platform/sdl/SdlWindow.h"
+#include "support/XvfbDisplay.h"
 
 #include <benchmark/benchmark.h>
-#include <sys/prctl.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
 
@@ -75,45 +75,6 @@ std::string LastLine(const fs::path& file) {
     return last;
 }
 
-// Starts Xvfb as a child the kernel ends should the benchmark die first. 0, or the errno of the
-// failed start (ENOENT: not installed).
-int Spawn(std::vector<char*>& argv, int logFd, int readyFd, int childFd, pid_t& pid) {
-    int report[2];
-    if (::pipe2(report, O_CLOEXEC) != 0) return errno;
-    const pid_t parent = ::getpid();
-    pid = ::fork();
-    if (pid < 0) {
-        const int failure = errno;
-        ::close(report[0]);
-        ::close(report[1]);
-        return failure;
-    }
-    if (pid == 0) {
-        ::prctl(PR_SET_PDEATHSIG, SIGTERM);
-        if (::getppid() != parent) ::_exit(127);
-        const int devNull = ::open("/dev/null", O_RDWR);
-        ::dup2(devNull, 0);
-        ::dup2(devNull, 1);
-        ::dup2(logFd, 2);
-        ::dup2(readyFd, childFd);
-        ::execvp(argv[0], argv.data());
-        const int failure = errno;
-        [[maybe_unused]] const ssize_t written = ::write(report[1], &failure, sizeof failure);
-        ::_exit(127);
-    }
-    ::close(report[1]);
-    int failure = 0;
-    ssize_t got = 0;
-    do {
-        got = ::read(report[0], &failure, sizeof failure);
-    } while (got < 0 && errno == EINTR);
-    ::close(report[0]);
-    if (got != static_cast<ssize_t>(sizeof failure)) return 0;
-    ::waitpid(pid, nullptr, 0);
-    pid = -1;
-    return failure;
-}
-
 // A scratch folder for one benchmark: the game's data folder and the logs of its children.
 class ScratchFolder {
 public:
@@ -129,69 +90,6 @@ public:
     ScratchFolder& operator=(const ScratchFolder&) = delete;
 
     fs::path path;
-};
-
-// A virtual X server of the benchmark's own on a free display (Xvfb reports the number it took
-// through -displayfd); ended, and only it, when this goes.
-class VirtualDisplay {
-public:
-    static std::unique_ptr<VirtualDisplay> Start(const fs::path& log, std::string& error) {
-        std::unique_ptr<VirtualDisplay> server(new VirtualDisplay());
-        int fds[2];
-        if (::pipe2(fds, O_CLOEXEC) != 0) {
-            error = std::string("no pipe for Xvfb: ") + std::strerror(errno);
-            return nullptr;
-        }
-        const int childFd = std::max(fds[1] + 1, 3);
-        std::vector<std::string> args = {"Xvfb",      "-displayfd", std::to_string(childFd),
-                                         "-screen",   "0",          "1080x1920x24",
-                                         "-nolisten", "tcp",        "-noreset"};
-        std::vector<char*> argv;
-        for (std::string& a : args) argv.push_back(a.data());
-        argv.push_back(nullptr);
-        const int logFd = ::open(log.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-        const int spawned = logFd < 0 ? errno : Spawn(argv, logFd, fds[1], childFd, server->pid);
-        if (logFd >= 0) ::close(logFd);
-        ::close(fds[1]);
-        if (spawned != 0) {
-            ::close(fds[0]);
-            server->pid = -1;
-            error = spawned == ENOENT ? "Xvfb is not installed; run scripts/install-deps (package xvfb)"
-                                      : std::string("cannot start Xvfb: ") + std::strerror(spawned);
-            return nullptr;
-        }
-        std::string reply;
-        const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(kWaitMs);
-        while (reply.find('\n') == std::string::npos) {
-            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
-            pollfd p{fds[0], POLLIN, 0};
-            if (left <= 0 || ::poll(&p, 1, static_cast<int>(left)) <= 0) break;
-            char buffer[32];
-            const ssize_t got = ::read(fds[0], buffer, sizeof buffer);
-            if (got <= 0) break;
-            reply.append(buffer, static_cast<std::size_t>(got));
-        }
-        ::close(fds[0]);
-        if (reply.find('\n') == std::string::npos) {
-            error = "Xvfb did not report a display: " + LastLine(log);
-            return nullptr;
-        }
-        server->name = ":" + std::to_string(std::atoi(reply.c_str()));
-        return server;
-    }
-    ~VirtualDisplay() {
-        if (pid > 0) EndProcess(pid);
-    }
-    VirtualDisplay(const VirtualDisplay&) = delete;
-    VirtualDisplay& operator=(const VirtualDisplay&) = delete;
-
-    const std::string& GetName() const { return name; }
-
-private:
-    VirtualDisplay() = default;
-
-    pid_t pid = -1;
-    std::string name;
 };
 
 // Runs the game with `args` to its end; the seconds from spawning it to its exit, or nullopt with
@@ -249,9 +147,9 @@ void TimeGame(benchmark::State& state, const std::vector<std::string>& extraArgs
         return;
     }
     std::string error;
-    std::unique_ptr<VirtualDisplay> display;
+    std::unique_ptr<TestSupport::XvfbDisplay> display;
     if (windowed) {
-        display = VirtualDisplay::Start(scratch.path / "xvfb.log", error);
+        display = TestSupport::XvfbDisplay::Start({}, error);
         if (!display) {
             state.SkipWithError(error.c_str());
             return;
@@ -295,7 +193,7 @@ public:
             return;
         }
         std::string error;
-        display = VirtualDisplay::Start(scratch.path / "xvfb.log", error);
+        display = TestSupport::XvfbDisplay::Start({}, error);
         if (!display) {
             state.SkipWithError(error.c_str());
             return;
@@ -317,7 +215,7 @@ public:
 
 private:
     ScratchFolder scratch;
-    std::unique_ptr<VirtualDisplay> display;
+    std::unique_ptr<TestSupport::XvfbDisplay> display;
     std::optional<std::string> previous;
 };
 

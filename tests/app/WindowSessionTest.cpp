@@ -24,6 +24,7 @@
 #include "screens/Success.h"
 
 #include "support/GameHarness.h"
+#include "support/ScriptedSession.h"
 
 #include <gtest/gtest.h>
 
@@ -54,19 +55,6 @@ protected:
     }
     // Class-level state of every layer, so a level reached in an earlier test does not carry over.
     static void Reset() { TestSupport::GameHarness::ResetClassState(); }
-    /// The scale the road's size hints favour at world x; negative where they say nothing.
-    static float FavouredScaleAt(const std::vector<Velomire::LevelRoadBlock*>& blocks, float worldX) {
-        for (const Velomire::LevelRoadBlock* block : blocks) {
-            if (!block->GetObject().IsActiveInHierarchy()) continue;
-            const Platform::Transform& t = block->GetTransform();
-            for (const Velomire::LevelRoadBlock::SizeHint& hint : block->GetSizeHints()) {
-                const float from = t.TransformPoint({hint.from, 0.0f, 0.0f}).x;
-                const float to = t.TransformPoint({hint.to, 0.0f, 0.0f}).x;
-                if (worldX >= std::min(from, to) && worldX < std::max(from, to)) return hint.scale;
-            }
-        }
-        return -1.0f;
-    }
     static void OnSucceed() { won = true; }
     static void OnLosed() { lost = true; }
 
@@ -86,12 +74,9 @@ TEST_F(WindowSessionTest, AFingerPlaysALevelAndTheNextButtonBringsTheNextLevelsS
     ASSERT_TRUE(runtime.Start(error)) << error;
     Platform::Scene& scene = runtime.GetScene();
     auto* events = scene.FindSystem<Platform::EventSystem>();
-    auto* start = scene.FindComponent<Velomire::UI::Start>(true);
-    auto* splash = scene.FindComponent<Velomire::UI::Splash>(true);
-    auto* success = scene.FindComponent<Velomire::UI::Success>(true);
-    auto* lose = scene.FindComponent<Velomire::UI::Lose>(true);
+    const TestSupport::SessionScreens screens = TestSupport::SessionScreens::Find(scene);
     auto* touchpad = scene.FindComponent<Velomire::Touchpad>(true);
-    ASSERT_TRUE(events && start && splash && success && lose && touchpad);
+    ASSERT_TRUE(events && screens.Complete() && touchpad);
     won = lost = false;
     Quarnix::Events::GameSucceed += Quarnix::Callback<>::Bind<&WindowSessionTest::OnSucceed>();
     Quarnix::Events::GameLosed += Quarnix::Callback<>::Bind<&WindowSessionTest::OnLosed>();
@@ -105,11 +90,6 @@ TEST_F(WindowSessionTest, AFingerPlaysALevelAndTheNextButtonBringsTheNextLevelsS
     bool fingerDown = false;
     std::vector<std::string> captions;
     Platform::PointerEventData finger;
-    auto startReady = [&] {
-        return start->GetState() == Velomire::UI::Start::State::Shown &&
-               splash->GetState() == Velomire::UI::Splash::State::Hidden &&
-               !Velomire::GameManager::IsCountdownStarted();
-    };
     auto tap = [&](Vector2 at) {
         Platform::PointerEventData e;
         e.position = e.pressPosition = at;
@@ -129,8 +109,8 @@ TEST_F(WindowSessionTest, AFingerPlaysALevelAndTheNextButtonBringsTheNextLevelsS
         ++frame;
         switch (step) {
             case Step::Start:
-                if (startReady()) {
-                    captions.push_back(start->levelText->GetText());
+                if (screens.StartReady()) {
+                    captions.push_back(screens.start->levelText->GetText());
                     tap(Velomire::UI::CanvasPlacement::ScreenCentre(touchpad->GetObject()));
                     step = Step::Race;
                 }
@@ -150,24 +130,9 @@ TEST_F(WindowSessionTest, AFingerPlaysALevelAndTheNextButtonBringsTheNextLevelsS
                     events->OnPointerDown(finger);
                     fingerDown = true;
                 }
-                {
-                    // The finger drags toward the scale the smart bot wants: up grows the wheel.
-                    if (blocks.empty()) scene.FindComponents(blocks);
-                    Velomire::Character* player = Velomire::PlayerManager::GetPlayer();
-                    auto* input = scene.FindComponent<Velomire::InputManager>();
-                    if (!player || !input) break;
-                    auto* scaler = player->GetComponent<Velomire::CharacterWheelScaler>();
-                    auto* body = player->GetComponent<Platform::RigidBody2D>();
-                    if (!scaler || !body) break;
-                    Velomire::App::BotView view;
-                    view.playerX = player->GetPositionX();
-                    view.playerSpeed = body->GetLinearVelocity().x;
-                    view.playerScale = scaler->GetScale();
-                    view.favouredScaleAt = [&](float x) { return FavouredScaleAt(blocks, x); };
-                    const float desired = steering->DesiredScale(view);
-                    const float gain = scaler->scaleLerp * input->verticalSensitivity;
-                    if (desired < 0.0f || gain == 0.0f || std::fabs(desired - view.playerScale) < 0.02f) break;
-                    float dy = std::clamp((desired - view.playerScale) / gain, -40.0f, 40.0f);
+                // The finger drags toward the scale the smart bot wants: up grows the wheel.
+                if (const std::optional<float> drag = TestSupport::SteeringDrag(scene, *steering, blocks)) {
+                    float dy = *drag;
                     // The touchpad reads a movement repeated exactly as none.
                     if (dy == finger.delta.y) dy += (++raceFrame % 2 ? 0.01f : -0.01f);
                     finger.delta = {0.0f, dy};
@@ -176,18 +141,15 @@ TEST_F(WindowSessionTest, AFingerPlaysALevelAndTheNextButtonBringsTheNextLevelsS
                 }
                 break;
             case Step::Result: {
-                Quarnix::UI::ButtonColor* next = success->GetObject().IsActiveInHierarchy() ? success->nextButton
-                                                 : lose->GetObject().IsActiveInHierarchy()  ? lose->nextButton
-                                                                                            : nullptr;
-                if (next && next->IsInteractable()) {
+                if (Quarnix::UI::ButtonColor* next = screens.PressableNext()) {
                     tap(Velomire::UI::CanvasPlacement::ScreenCentre(next->GetObject()));
                     step = Step::NextStart;
                 }
                 break;
             }
             case Step::NextStart:
-                if (startReady()) {
-                    captions.push_back(start->levelText->GetText());
+                if (screens.StartReady()) {
+                    captions.push_back(screens.start->levelText->GetText());
                     step = Step::Done;
                 }
                 break;

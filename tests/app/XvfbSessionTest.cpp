@@ -26,6 +26,7 @@
 #include "app/WindowedGame.h"
 #include "support/FakePointer.h"
 #include "support/GameHarness.h"
+#include "support/ScriptedSession.h"
 #include "support/XvfbDisplay.h"
 
 #include <gtest/gtest.h>
@@ -84,19 +85,6 @@ protected:
         TestSupport::GameHarness::ResetClassState();
         fs::remove_all(folder);
     }
-    /// The scale the road's size hints favour at world x; negative where they say nothing.
-    static float FavouredScaleAt(const std::vector<Velomire::LevelRoadBlock*>& blocks, float worldX) {
-        for (const Velomire::LevelRoadBlock* block : blocks) {
-            if (!block->GetObject().IsActiveInHierarchy()) continue;
-            const Platform::Transform& t = block->GetTransform();
-            for (const Velomire::LevelRoadBlock::SizeHint& hint : block->GetSizeHints()) {
-                const float from = t.TransformPoint({hint.from, 0.0f, 0.0f}).x;
-                const float to = t.TransformPoint({hint.to, 0.0f, 0.0f}).x;
-                if (worldX >= std::min(from, to) && worldX < std::max(from, to)) return hint.scale;
-            }
-        }
-        return -1.0f;
-    }
     static void OnSucceed() { won = true; }
     static void OnLosed() { lost = true; }
     static void OnPaused() { ++pauses; }
@@ -126,12 +114,9 @@ TEST_F(XvfbSessionTest, TheServersPointerPlaysALevelAndPressesNextToTheNextLevel
     Velomire::App::GameRuntime runtime(options);
     ASSERT_TRUE(runtime.Start(error)) << error;
     Platform::Scene& scene = runtime.GetScene();
-    auto* start = scene.FindComponent<Velomire::UI::Start>(true);
-    auto* splash = scene.FindComponent<Velomire::UI::Splash>(true);
-    auto* success = scene.FindComponent<Velomire::UI::Success>(true);
-    auto* lose = scene.FindComponent<Velomire::UI::Lose>(true);
+    const TestSupport::SessionScreens screens = TestSupport::SessionScreens::Find(scene);
     auto* touchpad = scene.FindComponent<Velomire::Touchpad>(true);
-    ASSERT_TRUE(start && splash && success && lose && touchpad);
+    ASSERT_TRUE(screens.Complete() && touchpad);
     won = lost = false;
     pauses = 0;
     Quarnix::Events::GameSucceed += Quarnix::Callback<>::Bind<&XvfbSessionTest::OnSucceed>();
@@ -191,11 +176,6 @@ TEST_F(XvfbSessionTest, TheServersPointerPlaysALevelAndPressesNextToTheNextLevel
         lastDy = 0;
         held = true;
     };
-    auto startReady = [&] {
-        return start->GetState() == Velomire::UI::Start::State::Shown &&
-               splash->GetState() == Velomire::UI::Splash::State::Hidden &&
-               !Velomire::GameManager::IsCountdownStarted();
-    };
 
     Velomire::App::WindowedGame game(runtime, def);
     game.SetAfterFrame([&]() {
@@ -213,8 +193,8 @@ TEST_F(XvfbSessionTest, TheServersPointerPlaysALevelAndPressesNextToTheNextLevel
                 break;
             }
             case Step::Start:
-                if (startReady()) {
-                    captions.push_back(start->levelText->GetText());
+                if (screens.StartReady()) {
+                    captions.push_back(screens.start->levelText->GetText());
                     tap(touchpadCentre());
                     step = Step::Race;
                 }
@@ -232,23 +212,10 @@ TEST_F(XvfbSessionTest, TheServersPointerPlaysALevelAndPressesNextToTheNextLevel
                     break;
                 }
                 // The pointer drags toward the scale the smart bot wants: up grows the wheel.
-                if (blocks.empty()) scene.FindComponents(blocks);
-                Velomire::Character* player = Velomire::PlayerManager::GetPlayer();
-                auto* input = scene.FindComponent<Velomire::InputManager>();
-                if (!player || !input) break;
-                auto* scaler = player->GetComponent<Velomire::CharacterWheelScaler>();
-                auto* body = player->GetComponent<Platform::RigidBody2D>();
-                if (!scaler || !body) break;
-                Velomire::App::BotView view;
-                view.playerX = player->GetPositionX();
-                view.playerSpeed = body->GetLinearVelocity().x;
-                view.playerScale = scaler->GetScale();
-                view.favouredScaleAt = [&](float x) { return FavouredScaleAt(blocks, x); };
-                const float desired = steering->DesiredScale(view);
-                const float gain = scaler->scaleLerp * input->verticalSensitivity;
-                if (desired < 0.0f || gain == 0.0f || std::fabs(desired - view.playerScale) < 0.02f) break;
-                int dy = static_cast<int>(std::lround(std::clamp((desired - view.playerScale) / gain, -40.0f, 40.0f)));
-                if (dy == 0) dy = desired > view.playerScale ? 1 : -1;
+                const std::optional<float> drag = TestSupport::SteeringDrag(scene, *steering, blocks);
+                if (!drag) break;
+                int dy = static_cast<int>(std::lround(*drag));
+                if (dy == 0) dy = *drag > 0.0f ? 1 : -1;
                 // The touchpad reads a movement repeated exactly as none.
                 if (dy == lastDy) dy += dy > 0 ? -1 : 1;
                 if (dy == 0) dy = lastDy > 0 ? 2 : -2;
@@ -267,18 +234,15 @@ TEST_F(XvfbSessionTest, TheServersPointerPlaysALevelAndPressesNextToTheNextLevel
                 break;
             }
             case Step::Result: {
-                Quarnix::UI::ButtonColor* next = success->GetObject().IsActiveInHierarchy() ? success->nextButton
-                                                 : lose->GetObject().IsActiveInHierarchy()  ? lose->nextButton
-                                                                                            : nullptr;
-                if (next && next->IsInteractable()) {
+                if (Quarnix::UI::ButtonColor* next = screens.PressableNext()) {
                     tap(Velomire::UI::CanvasPlacement::ScreenCentre(next->GetObject()));
                     step = Step::NextStart;
                 }
                 break;
             }
             case Step::NextStart:
-                if (startReady()) {
-                    captions.push_back(start->levelText->GetText());
+                if (screens.StartReady()) {
+                    captions.push_back(screens.start->levelText->GetText());
                     step = Step::Done;
                 }
                 break;

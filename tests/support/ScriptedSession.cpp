@@ -1,0 +1,86 @@
+#include "support/ScriptedSession.h"
+
+#include "app/BotStrategy.h"
+
+#include "framework/ui/ButtonColor.h"
+#include "game/flow/GameManager.h"
+#include "game/levels/LevelRoadBlock.h"
+#include "game/vehicles/Character.h"
+#include "game/vehicles/CharacterWheelScaler.h"
+#include "game/vehicles/InputManager.h"
+#include "game/vehicles/PlayerManager.h"
+#include "platform/physics/RigidBody2D.h"
+#include "platform/engine/Scene.h"
+#include "platform/engine/SceneObject.h"
+#include "screens/Lose.h"
+#include "screens/Splash.h"
+#include "screens/Start.h"
+#include "screens/Success.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace TestSupport {
+
+namespace {
+
+// The wheel scale the road's size hints favour at world x; negative where they say nothing.
+float FavouredScaleAt(const std::vector<Velomire::LevelRoadBlock*>& blocks, float worldX) {
+    for (const Velomire::LevelRoadBlock* block : blocks) {
+        if (!block->GetObject().IsActiveInHierarchy()) continue;
+        const Platform::Transform& t = block->GetTransform();
+        for (const Velomire::LevelRoadBlock::SizeHint& hint : block->GetSizeHints()) {
+            const float from = t.TransformPoint({hint.from, 0.0f, 0.0f}).x;
+            const float to = t.TransformPoint({hint.to, 0.0f, 0.0f}).x;
+            if (worldX >= std::min(from, to) && worldX < std::max(from, to)) return hint.scale;
+        }
+    }
+    return -1.0f;
+}
+}  // namespace
+
+SessionScreens SessionScreens::Find(Platform::Scene& scene) {
+    SessionScreens screens;
+    screens.start = scene.FindComponent<Velomire::UI::Start>(true);
+    screens.splash = scene.FindComponent<Velomire::UI::Splash>(true);
+    screens.success = scene.FindComponent<Velomire::UI::Success>(true);
+    screens.lose = scene.FindComponent<Velomire::UI::Lose>(true);
+    return screens;
+}
+
+bool SessionScreens::Complete() const { return start && splash && success && lose; }
+
+bool SessionScreens::StartReady() const {
+    return start->GetState() == Velomire::UI::Start::State::Shown &&
+           splash->GetState() == Velomire::UI::Splash::State::Hidden && !Velomire::GameManager::IsCountdownStarted();
+}
+
+Quarnix::UI::ButtonColor* SessionScreens::PressableNext() const {
+    Quarnix::UI::ButtonColor* next = success->GetObject().IsActiveInHierarchy() ? success->nextButton
+                                     : lose->GetObject().IsActiveInHierarchy()  ? lose->nextButton
+                                                                                : nullptr;
+    return next && next->IsInteractable() ? next : nullptr;
+}
+
+
+std::optional<float> SteeringDrag(Platform::Scene& scene, Velomire::App::BotStrategy& strategy,
+                                  std::vector<Velomire::LevelRoadBlock*>& blocks) {
+    if (blocks.empty()) scene.FindComponents(blocks);
+    Velomire::Character* player = Velomire::PlayerManager::GetPlayer();
+    auto* input = scene.FindComponent<Velomire::InputManager>();
+    if (!player || !input) return std::nullopt;
+    auto* scaler = player->GetComponent<Velomire::CharacterWheelScaler>();
+    auto* body = player->GetComponent<Platform::RigidBody2D>();
+    if (!scaler || !body) return std::nullopt;
+    Velomire::App::BotView view;
+    view.playerX = player->GetPositionX();
+    view.playerSpeed = body->GetLinearVelocity().x;
+    view.playerScale = scaler->GetScale();
+    view.favouredScaleAt = [&blocks](float x) { return FavouredScaleAt(blocks, x); };
+    const float desired = strategy.DesiredScale(view);
+    const float gain = scaler->scaleLerp * input->verticalSensitivity;
+    if (desired < 0.0f || gain == 0.0f || std::fabs(desired - view.playerScale) < 0.02f) return std::nullopt;
+    return std::clamp((desired - view.playerScale) / gain, -40.0f, 40.0f);
+}
+
+}  // namespace TestSupport
