@@ -25,6 +25,7 @@
 #include "screens/Success.h"
 
 #include "support/GameHarness.h"
+#include "support/ScriptedSession.h"
 
 #include <gtest/gtest.h>
 
@@ -135,16 +136,6 @@ protected:
     // Class-level state of every layer, so a level reached in an earlier test does not carry over.
     static void Reset() { TestSupport::GameHarness::ResetClassState(); }
 
-    static void FitScreen(Platform::Scene& scene) {
-        const Vector2 size{static_cast<float>(kWidth), static_cast<float>(kHeight)};
-        std::vector<Platform::Canvas*> canvases;
-        scene.FindComponents<Platform::Canvas>(canvases, true);
-        for (Platform::Canvas* canvas : canvases) canvas->SetScreenSize(size);
-        std::vector<Platform::Camera*> cameras;
-        scene.FindComponents<Platform::Camera>(cameras, true);
-        for (Platform::Camera* camera : cameras) camera->SetAspect(size.x / size.y);
-    }
-
     static void OnGameStarted() { raceStartedAt = -1.0; }
 
     fs::path folder;
@@ -161,7 +152,7 @@ TEST_F(MomentScreenshotsTest, StartRaceSettlementAndResultLookAsAPlayerSeesThem)
     std::string error;
     ASSERT_TRUE(runtime.Start(error)) << error;
     Platform::Scene& scene = runtime.GetScene();
-    FitScreen(scene);
+    TestSupport::FitScreen(scene, kWidth, kHeight);
     auto backend = Platform::SdlRenderBackend::CreateOffscreen(kWidth, kHeight, {}, error);
     ASSERT_NE(backend, nullptr) << error;
     auto* start = scene.FindComponent<Velomire::UI::Start>(true);
@@ -183,7 +174,7 @@ TEST_F(MomentScreenshotsTest, StartRaceSettlementAndResultLookAsAPlayerSeesThem)
     Vector2 besideLabel;
     bool captureFailed = false;
     bot.SetAfterFrame([&]() {
-        FitScreen(scene);
+        TestSupport::FitScreen(scene, kWidth, kHeight);
         const double now = scene.GetTime().time;
         if (raceStartedAt < 0.0) raceStartedAt = now;
         std::vector<Moment> due;

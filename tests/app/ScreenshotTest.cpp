@@ -27,6 +27,7 @@
 
 #include "app/GameRuntime.h"
 #include "support/GameHarness.h"
+#include "support/ScriptedSession.h"
 
 #include <gtest/gtest.h>
 
@@ -68,17 +69,6 @@ protected:
     }
     static void Reset() { TestSupport::GameHarness::ResetClassState(); }
 
-    /// What a window would do each frame: canvases and cameras follow the surface's size.
-    static void FitScreen(Platform::Scene& scene) {
-        const Vector2 size{static_cast<float>(kWidth), static_cast<float>(kHeight)};
-        std::vector<Platform::Canvas*> canvases;
-        scene.FindComponents<Platform::Canvas>(canvases, true);
-        for (Platform::Canvas* canvas : canvases) canvas->SetScreenSize(size);
-        std::vector<Platform::Camera*> cameras;
-        scene.FindComponents<Platform::Camera>(cameras, true);
-        for (Platform::Camera* camera : cameras) camera->SetAspect(size.x / size.y);
-    }
-
     static void OnGameStarted() { raceStarted = true; }
 
     /// Boots the game, starts the first race and lets it run; false (with a failure) if it never starts.
@@ -93,7 +83,7 @@ protected:
         Quarnix::Events::GameStarted += Quarnix::Callback<>::Bind<&ScreenshotTest::OnGameStarted>();
         auto* events = scene.FindSystem<Platform::EventSystem>();
         for (int i = 0; i < kFramesToStart && !raceStarted; ++i) {
-            FitScreen(scene);
+            TestSupport::FitScreen(scene, kWidth, kHeight);
             runtime.Frame();
             auto* touchpad = scene.FindComponent<Velomire::Touchpad>(true);
             // Presses while the splash curtain is up are swallowed, so keep pressing now and then.
@@ -109,7 +99,7 @@ protected:
             return false;
         }
         for (int i = 0; i < frames; ++i) {
-            FitScreen(scene);
+            TestSupport::FitScreen(scene, kWidth, kHeight);
             runtime.Frame();
         }
         return true;
@@ -213,7 +203,7 @@ TEST_F(ScreenshotTest, TheHapticsSwitchShowsItsIconForEachSetting) {
     ASSERT_TRUE(start && splash && settings && events && settings->settingsButton && settings->hapticButton);
     auto frames = [&](int count) {
         for (int i = 0; i < count; ++i) {
-            FitScreen(scene);
+            TestSupport::FitScreen(scene, kWidth, kHeight);
             runtime.Frame();
         }
     };

@@ -10,6 +10,8 @@
 #include "game/vehicles/InputManager.h"
 #include "game/vehicles/PlayerManager.h"
 #include "platform/physics/RigidBody2D.h"
+#include "platform/render/Camera.h"
+#include "platform/ui/Canvas.h"
 #include "platform/engine/Scene.h"
 #include "platform/engine/SceneObject.h"
 #include "screens/Lose.h"
@@ -62,6 +64,16 @@ Quarnix::UI::ButtonColor* SessionScreens::PressableNext() const {
     return next && next->IsInteractable() ? next : nullptr;
 }
 
+
+void FitScreen(Platform::Scene& scene, int width, int height) {
+    const Platform::Vector2 size{static_cast<float>(width), static_cast<float>(height)};
+    std::vector<Platform::Canvas*> canvases;
+    scene.FindComponents<Platform::Canvas>(canvases, true);
+    for (Platform::Canvas* canvas : canvases) canvas->SetScreenSize(size);
+    std::vector<Platform::Camera*> cameras;
+    scene.FindComponents<Platform::Camera>(cameras, true);
+    for (Platform::Camera* camera : cameras) camera->SetAspect(size.x / size.y);
+}
 
 std::optional<float> SteeringDrag(Platform::Scene& scene, Velomire::App::BotStrategy& strategy,
                                   std::vector<Velomire::LevelRoadBlock*>& blocks) {

@@ -41,6 +41,10 @@ struct SessionScreens {
     Quarnix::UI::ButtonColor* PressableNext() const;
 };
 
+/// What a window does each frame, for frames drawn offscreen at `width` × `height` pixels: every
+/// canvas takes that screen size and every camera its aspect.
+void FitScreen(Platform::Scene& scene, int width, int height);
+
 /// How a scripted finger steers this frame: the vertical drag in screen pixels (up grows the wheel;
 /// at most 40 either way) that brings the player's wheel toward the scale `strategy` wants, reading
 /// the road's size hints as the bots do. `blocks` caches the scene's road blocks between calls.
