@@ -61,28 +61,38 @@ public:
 /// One full level played by the smart bot; "game_s_per_wall_s" is game seconds simulated per
 /// wall second (start-up excluded).
 void BM_HeadlessLevel(benchmark::State& state) {
-    double gameSeconds = 0.0;
-    for (auto _ : state) {
-        state.PauseTiming();
+    // Plays one level in a freshly started game; when `timed`, only the play itself runs with
+    // timing on. Its game seconds are added to `gameSeconds`. An error when the game does not start
+    // or the bot does not finish.
+    auto playLevel = [&state](bool timed, double& gameSeconds) -> const char* {
+        if (timed) state.PauseTiming();
         auto game = std::make_unique<HeadlessGame>();
-        if (!game->started) {
-            state.SkipWithError("the game did not start");
-            return;
-        }
+        if (!game->started) return "the game did not start";
         Velomire::App::Autoplay bot(*game->runtime, Velomire::App::BotStrategy::Create("smart"));
         std::FILE* sink = std::tmpfile();
         const double before = game->runtime->GetScene().GetTime().time;
-        state.ResumeTiming();
+        if (timed) state.ResumeTiming();
         const bool finished = bot.Play(1, sink);
-        state.PauseTiming();
+        if (timed) state.PauseTiming();
         gameSeconds += game->runtime->GetScene().GetTime().time - before;
         std::fclose(sink);
-        if (!finished) {
-            state.SkipWithError("the bot did not finish the level");
+        game.reset();
+        if (timed) state.ResumeTiming();
+        return finished ? nullptr : "the bot did not finish the level";
+    };
+    // One level before the measured ones: the first a process plays runs on cold caches and a CPU
+    // still clocking up (about a fifth slower), which is not the speed of steady play.
+    double warmUp = 0.0;
+    if (const char* error = playLevel(false, warmUp)) {
+        state.SkipWithError(error);
+        return;
+    }
+    double gameSeconds = 0.0;
+    for (auto _ : state) {
+        if (const char* error = playLevel(true, gameSeconds)) {
+            state.SkipWithError(error);
             return;
         }
-        game.reset();
-        state.ResumeTiming();
     }
     state.counters["game_s_per_wall_s"] = benchmark::Counter(gameSeconds, benchmark::Counter::kIsRate);
 }
