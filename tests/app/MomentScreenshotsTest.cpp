@@ -24,6 +24,7 @@
 #include "screens/Start.h"
 #include "screens/Success.h"
 
+#include "support/FreshGameTest.h"
 #include "support/GameHarness.h"
 #include "support/ScriptedSession.h"
 
@@ -122,23 +123,12 @@ enum class Moment { Start, Race, Settlement, Result };
 
 /// One seeded run of the smart bot through the real screens; an after-frame hook draws the frames
 /// offscreen and keeps the first frame of each moment.
-class MomentScreenshotsTest : public ::testing::Test {
+class MomentScreenshotsTest : public TestSupport::FreshGameTest {
 protected:
-    void SetUp() override {
-        folder = fs::path(::testing::TempDir()) / ("velomire-moments-" + std::to_string(::getpid()));
-        fs::remove_all(folder);
-        Reset();
-    }
-    void TearDown() override {
-        Reset();
-        fs::remove_all(folder);
-    }
-    // Class-level state of every layer, so a level reached in an earlier test does not carry over.
-    static void Reset() { TestSupport::GameHarness::ResetClassState(); }
+    MomentScreenshotsTest() : FreshGameTest("moments") {}
 
     static void OnGameStarted() { raceStartedAt = -1.0; }
 
-    fs::path folder;
     std::map<Moment, Platform::PixelImage> shots;
     static inline double raceStartedAt = 0.0;
 };

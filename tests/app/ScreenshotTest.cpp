@@ -26,6 +26,7 @@
 #include "platform/ui/EventSystem.h"
 
 #include "app/GameRuntime.h"
+#include "support/FreshGameTest.h"
 #include "support/GameHarness.h"
 #include "support/ScriptedSession.h"
 
@@ -56,18 +57,9 @@ bool SkyLike(Color c) { return c.b > c.r + 0.15f && c.b > c.g; }
 
 /// Runs the shipped game in-process with a seeded start, taps the touchpad the way a player
 /// does, and draws mid-race frames offscreen.
-class ScreenshotTest : public ::testing::Test {
+class ScreenshotTest : public TestSupport::FreshGameTest {
 protected:
-    void SetUp() override {
-        folder = fs::path(::testing::TempDir()) / ("velomire-screenshot-" + std::to_string(::getpid()));
-        fs::remove_all(folder);
-        Reset();
-    }
-    void TearDown() override {
-        Reset();
-        fs::remove_all(folder);
-    }
-    static void Reset() { TestSupport::GameHarness::ResetClassState(); }
+    ScreenshotTest() : FreshGameTest("screenshot") {}
 
     static void OnGameStarted() { raceStarted = true; }
 
@@ -105,7 +97,6 @@ protected:
         return true;
     }
 
-    fs::path folder;
     static inline bool raceStarted = false;
 };
 

@@ -23,6 +23,7 @@
 #include "screens/Start.h"
 #include "screens/Success.h"
 
+#include "support/FreshGameTest.h"
 #include "support/GameHarness.h"
 #include "support/ScriptedSession.h"
 
@@ -42,23 +43,13 @@ namespace {
 namespace fs = std::filesystem;
 using Platform::Vector2;
 
-class WindowSessionTest : public ::testing::Test {
+class WindowSessionTest : public TestSupport::FreshGameTest {
 protected:
-    void SetUp() override {
-        folder = fs::path(::testing::TempDir()) / ("velomire-window-session-" + std::to_string(::getpid()));
-        fs::remove_all(folder);
-        Reset();
-    }
-    void TearDown() override {
-        Reset();
-        fs::remove_all(folder);
-    }
-    // Class-level state of every layer, so a level reached in an earlier test does not carry over.
-    static void Reset() { TestSupport::GameHarness::ResetClassState(); }
+    WindowSessionTest() : FreshGameTest("window-session") {}
+
     static void OnSucceed() { won = true; }
     static void OnLosed() { lost = true; }
 
-    fs::path folder;
     static inline bool won = false;
     static inline bool lost = false;
 };

@@ -25,6 +25,7 @@
 #include "app/GameRuntime.h"
 #include "app/WindowedGame.h"
 #include "support/FakePointer.h"
+#include "support/FreshGameTest.h"
 #include "support/GameHarness.h"
 #include "support/ScriptedSession.h"
 #include "support/XvfbDisplay.h"
@@ -74,22 +75,14 @@ private:
     std::optional<std::string> previous;
 };
 
-class XvfbSessionTest : public ::testing::Test {
+class XvfbSessionTest : public TestSupport::FreshGameTest {
 protected:
-    void SetUp() override {
-        folder = fs::path(::testing::TempDir()) / ("velomire-xvfb-session-" + std::to_string(::getpid()));
-        fs::remove_all(folder);
-        TestSupport::GameHarness::ResetClassState();
-    }
-    void TearDown() override {
-        TestSupport::GameHarness::ResetClassState();
-        fs::remove_all(folder);
-    }
+    XvfbSessionTest() : FreshGameTest("xvfb-session") {}
+
     static void OnSucceed() { won = true; }
     static void OnLosed() { lost = true; }
     static void OnPaused() { ++pauses; }
 
-    fs::path folder;
     static inline bool won = false;
     static inline bool lost = false;
     static inline int pauses = 0;

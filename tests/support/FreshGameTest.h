@@ -1,0 +1,35 @@
+#pragma once
+
+#include "support/GameHarness.h"
+
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <filesystem>
+#include <string>
+
+namespace TestSupport {
+
+/// A test that runs the whole game in this process: each test gets an empty data folder of its own
+/// (`folder`, under gtest's TempDir, named after `tag` and the process) and starts and ends with
+/// the class-level state of every layer reset, so a level reached in an earlier test does not
+/// carry over.
+class FreshGameTest : public ::testing::Test {
+protected:
+    explicit FreshGameTest(const std::string& tag)
+        : folder(std::filesystem::path(::testing::TempDir()) / ("velomire-" + tag + "-" + std::to_string(::getpid()))) {}
+
+    void SetUp() override {
+        std::filesystem::remove_all(folder);
+        GameHarness::ResetClassState();
+    }
+    void TearDown() override {
+        GameHarness::ResetClassState();
+        std::filesystem::remove_all(folder);
+    }
+
+    const std::filesystem::path folder;
+};
+
+}  // namespace TestSupport
