@@ -62,6 +62,13 @@ void Resources::LoadFolder(const std::filesystem::path& folder, ContentProblems&
             problems.Add(relative, "(file)",
                          "is not valid JSON at byte " + std::to_string(e.byte) + " (expected a JSON object)");
             continue;
+        } catch (const nlohmann::json::exception& e) {
+            // The text is well formed but holds something the reader cannot represent, such as a
+            // number beyond the range of a double ("1e9999").
+            std::string what = e.what();
+            if (auto close = what.find("] "); close != std::string::npos) what.erase(0, close + 2);
+            problems.Add(relative, "(file)", "is not valid JSON: " + what + " (expected a JSON object)");
+            continue;
         }
         if (!doc.is_object()) {
             problems.Add(relative, "(file)", "is not a JSON object (expected an object with a \"type\" field)");
