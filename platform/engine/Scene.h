@@ -5,6 +5,7 @@
 #include "platform/engine/SceneSystem.h"
 #include "platform/engine/Time.h"
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -110,6 +111,9 @@ public:
     // Called by SceneObject when activation or components change.
     void OnComponentAttached(Component& c);
     void OnObjectActivationChanged(SceneObject& object);
+    /// How many times any object's layer has changed; a system caching layers compares it.
+    std::uint64_t GetLayerChanges() const { return layerChanges; }
+    void NoteLayerChange() { ++layerChanges; }
 
 private:
     struct SystemEntry {
@@ -156,6 +160,7 @@ private:
     bool listsDirty = false;
     /// A component was queued to start since the last pass of RunPendingStarts.
     bool startsPending = false;
+    std::uint64_t layerChanges = 0;
 };
 
 template <typename T>

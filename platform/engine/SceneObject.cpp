@@ -10,6 +10,12 @@ SceneObject::SceneObject(Scene& s, std::string n) : scene(s), name(std::move(n))
 
 SceneObject::~SceneObject() = default;
 
+void SceneObject::SetLayer(int value) {
+    if (value == layer) return;
+    layer = value;
+    scene.NoteLayerChange();
+}
+
 void SceneObject::SetActive(bool value) {
     if (activeSelf == value) return;
     activeSelf = value;

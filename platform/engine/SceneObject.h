@@ -27,7 +27,9 @@ public:
     const std::string& GetName() const { return name; }
     void SetName(std::string value) { name = std::move(value); }
     int GetLayer() const { return layer; }
-    void SetLayer(int value) { layer = value; }
+    /// Changing the layer is counted by the scene (Scene::GetLayerChanges), so systems that filter
+    /// by layer re-read layers only after one changed.
+    void SetLayer(int value);
 
     /// The object's own flag, whatever its parents say.
     bool IsActiveSelf() const { return activeSelf; }

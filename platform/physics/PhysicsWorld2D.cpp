@@ -3,6 +3,7 @@
 #include "platform/engine/Component.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Mathf.h"
+#include "platform/engine/Scene.h"
 #include "platform/engine/SceneObject.h"
 #include "platform/physics/Box2DConversions.h"
 #include "platform/physics/Collider2D.h"
@@ -140,9 +141,21 @@ RaycastHit2D PhysicsWorld2D::RayCast(Vector2 origin, Vector2 direction, float di
 void PhysicsWorld2D::PhysicsStep(float dt) {
     if (!(dt > 0.0f)) return;
     for (std::size_t i = 0; i < joints.size(); ++i) joints[i]->CreateIfReady();
-    for (std::size_t i = 0; i < colliders.size(); ++i) {
-        if (colliderObjects[i]->GetLayer() != filteredLayers[i] && colliders[i]->IsSimulated())
-            colliders[i]->Refilter();
+    // Layers are re-read only after some object's layer changed. A collider that is not simulated
+    // when its layer changed is refiltered once it is again, so the scan repeats until then.
+    if (!colliderObjects.empty()) {
+        const std::uint64_t layerChanges = colliderObjects.front()->GetScene().GetLayerChanges();
+        if (layerChanges != layerChangesSeen) {
+            bool waiting = false;
+            for (std::size_t i = 0; i < colliders.size(); ++i) {
+                if (colliderObjects[i]->GetLayer() == filteredLayers[i]) continue;
+                if (colliders[i]->IsSimulated())
+                    colliders[i]->Refilter();
+                else
+                    waiting = true;
+            }
+            if (!waiting) layerChangesSeen = layerChanges;
+        }
     }
 
     stepping = true;

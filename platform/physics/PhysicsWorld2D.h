@@ -7,6 +7,7 @@
 
 #include <array>
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -159,6 +160,8 @@ private:
     /// per-step layer check reads these instead of every collider.
     std::vector<const SceneObject*> colliderObjects;
     std::vector<int> filteredLayers;
+    /// The scene's layer-change count when filteredLayers last matched every simulated collider.
+    std::uint64_t layerChangesSeen = ~std::uint64_t{0};
     std::vector<WheelJoint2D*> joints;
     std::vector<ContactEvent> events;
     std::size_t eventCursor = 0;

@@ -284,6 +284,17 @@ TEST_F(PhysicsWorld2DTest, LayerMatrixAndRunTimeLayerChangesDecideWhatCollides) 
     ball.GetObject().SetLayer(9);
     Step(50);
     EXPECT_LT(ball.GetPosition().y, -1.0f) << "the ball on layer 9 should have dropped through the ground";
+
+    // A layer changed while the object is switched off takes effect when it is back on.
+    RigidBody2D& late = AddBall("late", {5.0f, 1.0f, 0.0f}, 0.25f);
+    Step(50);
+    ASSERT_NEAR(late.GetPosition().y, 0.25f, 0.02f);
+    late.GetObject().SetActive(false);
+    late.GetObject().SetLayer(9);
+    Step();
+    late.GetObject().SetActive(true);
+    Step(50);
+    EXPECT_LT(late.GetPosition().y, -1.0f) << "the ball moved to layer 9 while off should drop through when on";
 }
 
 TEST_F(PhysicsWorld2DTest, TellsWhichObjectsABodyCarries) {
