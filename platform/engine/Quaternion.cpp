@@ -55,28 +55,6 @@ Vector3 Quaternion::EulerAngles() const {
     return {Wrap360(ex * Mathf::Rad2Deg), Wrap360(ey * Mathf::Rad2Deg), Wrap360(ez * Mathf::Rad2Deg)};
 }
 
-Quaternion Quaternion::Normalized() const {
-    const float squared = x * x + y * y + z * z + w * w;
-    // Exactly unit: the square root and the divisions would give back the same bits.
-    if (squared == 1.0f) return *this;
-    float l = std::sqrt(squared);
-    if (l <= 0.0f) return Identity();
-    return {x / l, y / l, z / l, w / l};
-}
-
-Quaternion Quaternion::operator*(Quaternion o) const {
-    return {w * o.x + x * o.w + y * o.z - z * o.y,
-            w * o.y - x * o.z + y * o.w + z * o.x,
-            w * o.z + x * o.y - y * o.x + z * o.w,
-            w * o.w - x * o.x - y * o.y - z * o.z};
-}
-
-Vector3 Quaternion::operator*(Vector3 v) const {
-    Vector3 u{x, y, z};
-    Vector3 t = Vector3::Cross(u, v) * 2.0f;
-    return v + t * w + Vector3::Cross(u, t);
-}
-
 Quaternion Quaternion::Slerp(Quaternion a, Quaternion b, float t) {
     t = Mathf::Clamp01(t);
     float d = Dot(a, b);

@@ -2,6 +2,8 @@
 
 #include "platform/engine/Vector3.h"
 
+#include <cmath>
+
 namespace Platform {
 
 /// A unit rotation. Euler angles are in degrees and compose as z first, then x, then y
@@ -34,5 +36,28 @@ struct Quaternion {
     Vector3 operator*(Vector3 v) const;
     constexpr bool operator==(const Quaternion&) const = default;
 };
+
+// Inline: transforms compose and normalise rotations on every pose change.
+inline Quaternion Quaternion::Normalized() const {
+    const float squared = x * x + y * y + z * z + w * w;
+    // Exactly unit: the square root and the divisions would give back the same bits.
+    if (squared == 1.0f) return *this;
+    float l = std::sqrt(squared);
+    if (l <= 0.0f) return Identity();
+    return {x / l, y / l, z / l, w / l};
+}
+
+inline Quaternion Quaternion::operator*(Quaternion o) const {
+    return {w * o.x + x * o.w + y * o.z - z * o.y,
+            w * o.y - x * o.z + y * o.w + z * o.x,
+            w * o.z + x * o.y - y * o.x + z * o.w,
+            w * o.w - x * o.x - y * o.y - z * o.z};
+}
+
+inline Vector3 Quaternion::operator*(Vector3 v) const {
+    Vector3 u{x, y, z};
+    Vector3 t = Vector3::Cross(u, v) * 2.0f;
+    return v + t * w + Vector3::Cross(u, t);
+}
 
 }  // namespace Platform
