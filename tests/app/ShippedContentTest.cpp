@@ -1,13 +1,7 @@
 #include "app/Autoplay.h"
 #include "app/BotStrategy.h"
 #include "app/GameRuntime.h"
-#include "framework/core/ApplicationManagerLoader.h"
-#include "framework/core/ScriptableManager.h"
-#include "framework/core/TweenManager.h"
-#include "framework/events/Events.h"
-#include "framework/pool/PoolsManager.h"
-#include "platform/engine/Application.h"
-#include "platform/engine/Log.h"
+#include "support/GameHarness.h"
 
 #include <gtest/gtest.h>
 
@@ -22,22 +16,12 @@ namespace {
 namespace fs = std::filesystem;
 using Velomire::App::AttemptResult;
 
-void ResetProcessState() {
-    Quarnix::Events::ClearAllForTests();
-    Quarnix::Pool::PoolsManager::ResetForTests();
-    Quarnix::Scriptable::ScriptableManager::ResetForTests();
-    Quarnix::Core::ApplicationManagerLoader::ResetForTests();
-    Quarnix::Core::TweenManager::ResetForTests();
-    Platform::Application::ResetForTests();
-    Platform::Log::ResetCounters();
-}
-
 /// Plays the shipped levels from a fresh player folder, the way `--autoplay` does.
 class ShippedContentTest : public ::testing::Test {
 protected:
-    void SetUp() override { ResetProcessState(); }
+    void SetUp() override { TestSupport::GameHarness::ResetClassState(); }
     void TearDown() override {
-        ResetProcessState();
+        TestSupport::GameHarness::ResetClassState();
         for (const fs::path& folder : folders) fs::remove_all(folder);
     }
 
@@ -69,7 +53,7 @@ protected:
             std::fclose(out);
             results = bot.GetResults();
         }
-        ResetProcessState();
+        TestSupport::GameHarness::ResetClassState();
         return results;
     }
 

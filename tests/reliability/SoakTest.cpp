@@ -3,13 +3,9 @@
 #include "app/Autoplay.h"
 #include "app/BotStrategy.h"
 #include "app/GameRuntime.h"
-#include "framework/core/ApplicationManagerLoader.h"
-#include "framework/core/ScriptableManager.h"
-#include "framework/core/TweenManager.h"
 #include "framework/events/Events.h"
-#include "framework/pool/PoolsManager.h"
-#include "platform/engine/Application.h"
 #include "platform/engine/Log.h"
+#include "support/GameHarness.h"
 
 #include <gtest/gtest.h>
 
@@ -25,16 +21,6 @@ constexpr int kAttempts = 300;
 // Pools grow while the levels find their busiest moment (a few attempts, more when the machine is
 // loaded and the bot's timing shifts); a leak keeps growing, so the last third must stay flat.
 constexpr int kSettledAfter = kAttempts * 2 / 3;
-
-void ResetProcessState() {
-    Quarnix::Events::ClearAllForTests();
-    Quarnix::Pool::PoolsManager::ResetForTests();
-    Quarnix::Scriptable::ScriptableManager::ResetForTests();
-    Quarnix::Core::ApplicationManagerLoader::ResetForTests();
-    Quarnix::Core::TweenManager::ResetForTests();
-    Platform::Application::ResetForTests();
-    Platform::Log::ResetCounters();
-}
 
 std::size_t CountObjects(const Platform::SceneObject& object) {
     std::size_t count = 1;
@@ -73,8 +59,8 @@ private:
 
 class SoakTest : public ::testing::Test {
 protected:
-    void SetUp() override { ResetProcessState(); }
-    void TearDown() override { ResetProcessState(); }
+    void SetUp() override { TestSupport::GameHarness::ResetClassState(); }
+    void TearDown() override { TestSupport::GameHarness::ResetClassState(); }
 };
 
 TEST_F(SoakTest, ManyAttemptsInOneProcessKeepPoolsAndSceneFromGrowingAndLogNoError) {

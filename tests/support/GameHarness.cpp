@@ -57,6 +57,7 @@ void GameHarness::ResetClassState() {
     Platform::AnalyticsClient::Set(nullptr);
     Platform::Application::ResetForTests();
     Platform::Log::SetSink({});
+    Platform::Log::ResetCounters();
 }
 
 GameHarness::GameHarness(std::uint64_t s) : seed(s) {
