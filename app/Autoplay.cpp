@@ -1,8 +1,13 @@
 #include "app/Autoplay.h"
 
 #include "app/GameRuntime.h"
-#include "framework/events/Events.h"
-#include "framework/ui/ButtonColor.h"
+
+#include "screens/CanvasPlacement.h"
+#include "screens/Lose.h"
+#include "screens/Splash.h"
+#include "screens/Start.h"
+#include "screens/Success.h"
+
 #include "game/economy/CoinsManager.h"
 #include "game/flow/GameManager.h"
 #include "game/levels/LevelRoadBlock.h"
@@ -13,15 +18,14 @@
 #include "game/vehicles/InputManager.h"
 #include "game/vehicles/PlayerManager.h"
 #include "game/vehicles/Touchpad.h"
+
+#include "framework/events/Events.h"
+#include "framework/ui/ButtonColor.h"
+
 #include "platform/engine/Log.h"
 #include "platform/physics/RigidBody2D.h"
 #include "platform/ui/EventSystem.h"
 #include "platform/ui/PointerEventData.h"
-#include "screens/CanvasPlacement.h"
-#include "screens/Lose.h"
-#include "screens/Splash.h"
-#include "screens/Start.h"
-#include "screens/Success.h"
 
 #include <algorithm>
 #include <cmath>
@@ -96,8 +100,9 @@ bool Autoplay::Play(int attempts, std::FILE* out) {
     bool allFinished = true;
     const Platform::Time& time = runtime.GetScene().GetTime();
     if (!FindScreens()) {
-        Platform::Log::Error("autoplay: the game scene has no interface to play through (event system, splash, start, "
-                             "result screens and touchpad)");
+        Platform::Log::Error(
+            "autoplay: the game scene has no interface to play through (event system, splash, start, "
+            "result screens and touchpad)");
         return false;
     }
     // The splash curtain has asked for the first reset when the scene loaded.

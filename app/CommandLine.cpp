@@ -52,7 +52,8 @@ ParseResult ParseCommandLine(int argc, const char* const* argv) {
     app.add_flag("--headless", o.headless, "Run without a window or GPU (fixed 1/60 s frame clock)");
     app.add_option("--frames", o.frames, "Frames to run headless, then exit")->check(WholeNumber(0));
     app.add_option("--data-dir", o.dataDir, "Folder of velomire.db (default: the per-user data folder)");
-    app.add_option("--assets", o.assetsDir, "Content folder (default: the bundled assets)")->check(CLI::ExistingDirectory);
+    app.add_option("--assets", o.assetsDir, "Content folder (default: the bundled assets)")
+        ->check(CLI::ExistingDirectory);
     std::uint64_t seed = 0;
     auto* seedOption = app.add_option("--seed", seed, "Random seed, for repeatable runs")->check(WholeNumber(0));
     app.add_option("--autoplay", o.autoplay, "A bot plays: idle, big, small or smart")

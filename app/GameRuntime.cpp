@@ -3,15 +3,18 @@
 #include "app/Autoplay.h"
 #include "app/SceneAssembly.h"
 #include "app/WindowedGame.h"
-#include "framework/core/AutoLoader.h"
+
 #include "game/camera/CameraContent.h"
+
+#include "framework/core/AutoLoader.h"
+
+#include "platform/analytics/AnalyticsClient.h"
+#include "platform/analytics/AnalyticsEndpoint.h"
+#include "platform/analytics/OutboxAnalyticsClient.h"
 #include "platform/engine/Application.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Random.h"
 #include "platform/engine/Resources.h"
-#include "platform/analytics/AnalyticsClient.h"
-#include "platform/analytics/AnalyticsEndpoint.h"
-#include "platform/analytics/OutboxAnalyticsClient.h"
 #include "platform/storage/Database.h"
 #include "platform/storage/PlayerSettings.h"
 #include "platform/storage/SqliteSettingsStore.h"

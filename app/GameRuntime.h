@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/CommandLine.h"
+
 #include "platform/engine/Loop.h"
 #include "platform/engine/Scene.h"
 

@@ -1,18 +1,22 @@
 #include "app/SceneAssembly.h"
 
 #include "app/SceneValues.h"
+
+#include "screens/ScreenBuilder.h"
+#include "screens/ScreenContent.h"
+
 #include "game/camera/CameraContent.h"
 #include "game/camera/CameraRigBuilder.h"
 #include "game/economy/CoinsManager.h"
 #include "game/economy/ScoreManager.h"
 #include "game/flow/GameManager.h"
-#include "game/services/AnalyticsManager.h"
-#include "game/services/VibrationManager.h"
 #include "game/levels/Content.h"
 #include "game/levels/GenerationManager.h"
 #include "game/levels/Level.h"
 #include "game/levels/LevelsManager.h"
 #include "game/race/ProgressManager.h"
+#include "game/services/AnalyticsManager.h"
+#include "game/services/VibrationManager.h"
 #include "game/vehicles/Coin.h"
 #include "game/vehicles/FinishBuilder.h"
 #include "game/vehicles/InputManager.h"
@@ -20,6 +24,7 @@
 #include "game/vehicles/PlayerManager.h"
 #include "game/vehicles/Touchpad.h"
 #include "game/vehicles/WheelRigBuilder.h"
+
 #include "platform/engine/Log.h"
 #include "platform/engine/Resources.h"
 #include "platform/engine/Scene.h"
@@ -30,8 +35,6 @@
 #include "platform/render/RenderSettings.h"
 #include "platform/tween/TweenSystem.h"
 #include "platform/ui/EventSystem.h"
-#include "screens/ScreenBuilder.h"
-#include "screens/ScreenContent.h"
 
 #include <stdexcept>
 

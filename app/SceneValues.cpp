@@ -48,7 +48,8 @@ void ReadChase(const JsonFields& f, OpponentManager::ChaseSettings& c) {
 
 }  // namespace
 
-std::unique_ptr<Platform::DataAsset> SceneValues::Read(const nlohmann::json& json, Platform::ContentReadContext& context) {
+std::unique_ptr<Platform::DataAsset> SceneValues::Read(const nlohmann::json& json,
+                                                       Platform::ContentReadContext& context) {
     auto values = std::make_unique<SceneValues>();
     JsonFields root(json, context);
 

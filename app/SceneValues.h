@@ -3,6 +3,7 @@
 #include "game/vehicles/FinishBuilder.h"
 #include "game/vehicles/OpponentManager.h"
 #include "game/vehicles/WheelRigBuilder.h"
+
 #include "platform/engine/DataAsset.h"
 #include "platform/engine/Resources.h"
 #include "platform/engine/Vector3.h"

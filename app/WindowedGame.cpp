@@ -3,6 +3,7 @@
 #include "app/Autoplay.h"
 #include "app/BotStrategy.h"
 #include "app/GameRuntime.h"
+
 #include "platform/engine/Application.h"
 #include "platform/engine/Log.h"
 #include "platform/haptics/Haptics.h"
@@ -120,9 +121,9 @@ int WindowedGame::Run() {
     } else {
         while (!Platform::Application::IsQuitRequested()) {
             window->PumpEvents();
-            const float dt = fixedClock ? kFixedFrame
-                                        : std::min(pacer.NextFrame(Platform::Application::GetTargetFrameRate()),
-                                                   kLongestFrame);
+            const float dt =
+                fixedClock ? kFixedFrame
+                           : std::min(pacer.NextFrame(Platform::Application::GetTargetFrameRate()), kLongestFrame);
             runtime.Frame(dt);
             if (!showFrame()) break;
         }

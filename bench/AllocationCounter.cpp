@@ -48,8 +48,7 @@ AllocationScope::AllocationScope() : start(AllocationCount()) {}
 
 void AllocationScope::Report(benchmark::State& state) const {
     double allocations = static_cast<double>(AllocationCount() - start);
-    state.counters["allocs/op"] =
-        benchmark::Counter(allocations, benchmark::Counter::kAvgIterations);
+    state.counters["allocs/op"] = benchmark::Counter(allocations, benchmark::Counter::kAvgIterations);
 }
 
 }  // namespace Bench

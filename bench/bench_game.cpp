@@ -1,12 +1,15 @@
 #include "app/Autoplay.h"
 #include "app/BotStrategy.h"
 #include "app/GameRuntime.h"
+
+#include "game/flow/GameManager.h"
+
 #include "framework/core/ApplicationManagerLoader.h"
 #include "framework/core/ScriptableManager.h"
 #include "framework/core/TweenManager.h"
 #include "framework/events/Events.h"
 #include "framework/pool/PoolsManager.h"
-#include "game/flow/GameManager.h"
+
 #include "platform/engine/Application.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Scene.h"
@@ -18,7 +21,6 @@
 #include <benchmark/benchmark.h>
 
 #include <chrono>
-
 #include <cstdio>
 #include <memory>
 #include <string>

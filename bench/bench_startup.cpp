@@ -6,6 +6,7 @@
 #include "platform/sdl/SdlHaptics.h"
 #include "platform/sdl/SdlTextMeasurer.h"
 #include "platform/sdl/SdlWindow.h"
+
 #include "support/XvfbDisplay.h"
 
 #include <benchmark/benchmark.h>

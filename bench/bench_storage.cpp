@@ -1,6 +1,7 @@
-#include "bench/AllocationCounter.h"
 #include "platform/storage/Database.h"
 #include "platform/storage/SqliteSettingsStore.h"
+
+#include "bench/AllocationCounter.h"
 
 #include <benchmark/benchmark.h>
 

@@ -1,5 +1,6 @@
-#include "bench/AllocationCounter.h"
 #include "platform/tween/TweenEngine.h"
+
+#include "bench/AllocationCounter.h"
 
 #include <benchmark/benchmark.h>
 

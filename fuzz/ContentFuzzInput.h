@@ -1,7 +1,9 @@
 #pragma once
 
 #include "app/SceneAssembly.h"
+
 #include "game/camera/CameraContent.h"
+
 #include "platform/engine/Resources.h"
 #include "platform/engine/Scene.h"
 

@@ -1,6 +1,6 @@
-#include "fuzz/ContentFuzzInput.h"
-
 #include "platform/engine/Log.h"
+
+#include "fuzz/ContentFuzzInput.h"
 
 #include <cstdio>
 #include <cstdlib>

@@ -4,7 +4,8 @@
 
 namespace Platform {
 
-FixedStepAccumulator::FixedStepAccumulator(float step_, float maxFrameDelta_) : step(step_), maxFrameDelta(maxFrameDelta_) {}
+FixedStepAccumulator::FixedStepAccumulator(float step_, float maxFrameDelta_)
+    : step(step_), maxFrameDelta(maxFrameDelta_) {}
 
 void FixedStepAccumulator::SetStep(float s) { step = s; }
 void FixedStepAccumulator::SetMaxFrameDelta(float m) { maxFrameDelta = m; }

@@ -141,8 +141,10 @@ bool JsonFields::Colour(const char* field, Color& out, bool required) const {
         float c[4] = {1, 1, 1, 1};
         bool ok = true;
         for (std::size_t i = 0; i < v->size(); ++i) {
-            if (!IsNumber((*v)[i]) || (*v)[i].get<float>() < 0.0f || (*v)[i].get<float>() > 1.0f) ok = false;
-            else c[i] = (*v)[i].get<float>();
+            if (!IsNumber((*v)[i]) || (*v)[i].get<float>() < 0.0f || (*v)[i].get<float>() > 1.0f)
+                ok = false;
+            else
+                c[i] = (*v)[i].get<float>();
         }
         if (ok) {
             out = {c[0], c[1], c[2], c[3]};

@@ -12,11 +12,16 @@ int Layers::NameToLayer(std::string_view name) {
 
 std::string_view Layers::LayerToName(int layer) {
     switch (layer) {
-        case Default: return "Default";
-        case UI: return "UI";
-        case Road: return "Road";
-        case Wheel: return "Wheel";
-        default: return {};
+        case Default:
+            return "Default";
+        case UI:
+            return "UI";
+        case Road:
+            return "Road";
+        case Wheel:
+            return "Wheel";
+        default:
+            return {};
     }
 }
 

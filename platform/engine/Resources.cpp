@@ -101,7 +101,8 @@ void Resources::LoadFolder(const std::filesystem::path& folder, ContentProblems&
             std::string known;
             for (const auto& [k, v] : assetReaders) known += (known.empty() ? "" : ", ") + k;
             for (const auto& [k, v] : templateReaders) known += (known.empty() ? "" : ", ") + k;
-            problems.Add(relative, "type", "\"" + type + "\" is not a known content kind (expected one of: " + known + ")");
+            problems.Add(relative, "type",
+                         "\"" + type + "\" is not a known content kind (expected one of: " + known + ")");
         }
     }
 }

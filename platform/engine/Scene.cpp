@@ -169,8 +169,9 @@ void Scene::FlushDestroyed() {
         Compact(ikList);
         Compact(allComponents);
         Compact(pendingStarts);
-        routines.erase(std::remove_if(routines.begin(), routines.end(), [](const Routine& r) { return r.owner == nullptr; }),
-                       routines.end());
+        routines.erase(
+            std::remove_if(routines.begin(), routines.end(), [](const Routine& r) { return r.owner == nullptr; }),
+            routines.end());
         listsDirty = false;
     }
 }

@@ -62,8 +62,8 @@ void SceneObject::SetParent(SceneObject* newParent, bool worldPositionStays) {
         Vector3 parentScale = newParent ? newParent->transform.GetLossyScale() : Vector3::One();
         auto div = [](float a, float b) { return b != 0.0f ? a / b : 0.0f; };
         transform.SetPositionAndRotation(worldPosition, worldRotation);
-        transform.SetLocalScale({div(worldScale.x, parentScale.x), div(worldScale.y, parentScale.y),
-                                 div(worldScale.z, parentScale.z)});
+        transform.SetLocalScale(
+            {div(worldScale.x, parentScale.x), div(worldScale.y, parentScale.y), div(worldScale.z, parentScale.z)});
     } else {
         NotifyTransformSetByCode();
     }

@@ -150,9 +150,7 @@ void Transform::SetPositionAndRotation(Vector3 p, Quaternion q) {
     Changed();
 }
 
-void Transform::SetWorldPoseFromPhysics(Vector3 p, Quaternion q) {
-    SetWorldPoseSilently(p, q);
-}
+void Transform::SetWorldPoseFromPhysics(Vector3 p, Quaternion q) { SetWorldPoseSilently(p, q); }
 
 void Transform::Rotate(Vector3 degrees, bool local) {
     // Spinners turn by the same angles frame after frame; the sines are worked out once.

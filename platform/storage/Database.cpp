@@ -2,12 +2,11 @@
 
 #include "platform/engine/Log.h"
 
-#include <sqlite3.h>
-
 #include <cctype>
 #include <cstdlib>
 #include <ctime>
 #include <optional>
+#include <sqlite3.h>
 #include <system_error>
 #include <utility>
 
@@ -165,8 +164,8 @@ int TableKind(sqlite3* db, const std::string& table, std::string& kind, std::str
 
 int ReadShape(sqlite3* db, const std::string& table, Shape& shape, std::string& error) {
     RawStatement statement;
-    int rc = PrepareOne(db, "SELECT name, type, \"notnull\", dflt_value, pk FROM pragma_table_info(?1)", statement,
-                        error);
+    int rc =
+        PrepareOne(db, "SELECT name, type, \"notnull\", dflt_value, pk FROM pragma_table_info(?1)", statement, error);
     if (rc != SQLITE_OK) return rc;
     sqlite3_bind_text(statement.Get(), 1, table.c_str(), -1, SQLITE_TRANSIENT);
     shape.clear();

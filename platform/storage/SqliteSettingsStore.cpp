@@ -24,9 +24,10 @@ TableSchema SqliteSettingsStore::Schema() {
 
 SqliteSettingsStore::SqliteSettingsStore(Database& database) : database(database) {
     if (!database.DeclaresTable(TableName)) {
-        throw std::logic_error("SqliteSettingsStore needs a database opened with SqliteSettingsStore::Schema() among "
-                               "its tables; " +
-                               database.Path().string() + " was opened without it.");
+        throw std::logic_error(
+            "SqliteSettingsStore needs a database opened with SqliteSettingsStore::Schema() among "
+            "its tables; " +
+            database.Path().string() + " was opened without it.");
     }
     select = database.Prepare("SELECT value FROM settings WHERE key = ?1", true);
     upsert = database.Prepare(

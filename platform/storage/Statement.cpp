@@ -1,7 +1,6 @@
 #include "platform/storage/Statement.h"
 
 #include <sqlite3.h>
-
 #include <utility>
 
 namespace Platform {

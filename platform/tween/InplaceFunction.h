@@ -23,9 +23,8 @@ public:
     /// Stores a copy of `f`. It must be copyable and fit in `Capacity` bytes (a lambda that
     /// captures a few pointers or handles fits).
     template <typename F>
-        requires(!std::is_same_v<std::decay_t<F>, InplaceFunction> &&
-                 std::is_invocable_r_v<R, std::decay_t<F>&, Args...>)
-    InplaceFunction(F&& f) {
+    requires(!std::is_same_v<std::decay_t<F>, InplaceFunction> && std::is_invocable_r_v<R, std::decay_t<F>&, Args...>)
+        InplaceFunction(F&& f) {
         using Stored = std::decay_t<F>;
         static_assert(sizeof(Stored) <= Capacity,
                       "The callable captures too much to be stored without allocating; capture less "

@@ -30,11 +30,15 @@ Sequence Sequence::AddTween(Tween tween, bool join, const char* caller) const {
     } else if (t == nullptr) {
         TweenEngine::Fail("%s: the tween is not active (empty handle, or already killed); nothing was added.", caller);
     } else if (t->parent != TweenEngine::None) {
-        TweenEngine::Fail("%s: the tween is already part of a sequence; a tween plays in one place only; "
-                          "nothing was added.", caller);
+        TweenEngine::Fail(
+            "%s: the tween is already part of a sequence; a tween plays in one place only; "
+            "nothing was added.",
+            caller);
     } else if (t->begun) {
-        TweenEngine::Fail("%s: the tween has already been updated on its own; a sequence takes only fresh "
-                          "tweens; nothing was added.", caller);
+        TweenEngine::Fail(
+            "%s: the tween has already been updated on its own; a sequence takes only fresh "
+            "tweens; nothing was added.",
+            caller);
     } else if (t->loops == -1) {
         TweenEngine::Fail("%s: the tween loops forever, so nothing could follow it; nothing was added.", caller);
     } else {
@@ -56,18 +60,24 @@ Sequence Sequence::AddSequence(Sequence child, bool join, const char* caller) co
     if (child.engine != nullptr && child.engine != engine) {
         TweenEngine::Fail("%s: the nested sequence belongs to another engine; nothing was added.", caller);
     } else if (c == nullptr) {
-        TweenEngine::Fail("%s: the nested sequence is not active (empty handle, or already killed); nothing "
-                          "was added.", caller);
+        TweenEngine::Fail(
+            "%s: the nested sequence is not active (empty handle, or already killed); nothing "
+            "was added.",
+            caller);
     } else if (c == s) {
         TweenEngine::Fail("%s: a sequence cannot contain itself; nothing was added.", caller);
     } else if (c->parent != TweenEngine::None) {
         TweenEngine::Fail("%s: the nested sequence is already part of another sequence; nothing was added.", caller);
     } else if (c->begun) {
-        TweenEngine::Fail("%s: the nested sequence has already been updated on its own; a sequence takes only "
-                          "fresh ones; nothing was added.", caller);
+        TweenEngine::Fail(
+            "%s: the nested sequence has already been updated on its own; a sequence takes only "
+            "fresh ones; nothing was added.",
+            caller);
     } else if (c->loops == -1) {
-        TweenEngine::Fail("%s: the nested sequence loops forever, so nothing could follow it; nothing was "
-                          "added.", caller);
+        TweenEngine::Fail(
+            "%s: the nested sequence loops forever, so nothing could follow it; nothing was "
+            "added.",
+            caller);
     } else {
         TweenEngine::SequenceElement element;
         element.kind = TweenEngine::SequenceElement::Kind::Sequence;
@@ -84,9 +94,10 @@ Sequence Sequence::AppendInterval(float seconds) const {
     auto* s = TweenEngine::Resolve(*this);
     if (s == nullptr || !TweenEngine::AcceptsElements(*s, "Sequence::AppendInterval")) return *this;
     if (!IsSeconds(seconds)) {
-        TweenEngine::Fail("Sequence::AppendInterval: the wait must be a finite number of seconds >= 0, got %g; "
-                          "nothing was added.",
-                          static_cast<double>(seconds));
+        TweenEngine::Fail(
+            "Sequence::AppendInterval: the wait must be a finite number of seconds >= 0, got %g; "
+            "nothing was added.",
+            static_cast<double>(seconds));
         return *this;
     }
     TweenEngine::SequenceElement element;
@@ -110,11 +121,14 @@ Sequence Sequence::SetLoops(int count) const {
     auto* s = TweenEngine::Resolve(*this);
     if (s == nullptr) return *this;
     if (count == 0 || count < -1) {
-        TweenEngine::Fail("Sequence::SetLoops: the loop count must be -1 (endless) or at least 1, got %d; it "
-                          "stays %d.", count, s->loops);
+        TweenEngine::Fail(
+            "Sequence::SetLoops: the loop count must be -1 (endless) or at least 1, got %d; it "
+            "stays %d.",
+            count, s->loops);
     } else if (s->parent != TweenEngine::None) {
-        TweenEngine::Fail("Sequence::SetLoops: the sequence is nested in another sequence, which fixed its "
-                          "timing when it was added; set the loops before adding it.");
+        TweenEngine::Fail(
+            "Sequence::SetLoops: the sequence is nested in another sequence, which fixed its "
+            "timing when it was added; set the loops before adding it.");
     } else {
         s->loops = count;
     }
@@ -150,8 +164,9 @@ Sequence Sequence::SetAutoPlay(bool autoPlay) const {
     auto* s = TweenEngine::Resolve(*this);
     if (s == nullptr) return *this;
     if (s->begun) {
-        TweenEngine::Fail("Sequence::SetAutoPlay: the sequence has already been updated; use Pause() or Play() "
-                          "instead.");
+        TweenEngine::Fail(
+            "Sequence::SetAutoPlay: the sequence has already been updated; use Pause() or Play() "
+            "instead.");
     } else {
         s->playing = autoPlay;
     }
@@ -162,8 +177,9 @@ void Sequence::Pause() const {
     auto* s = TweenEngine::Resolve(*this);
     if (s == nullptr) return;
     if (s->parent != TweenEngine::None) {
-        TweenEngine::Fail("Sequence::Pause: the sequence is nested and runs with its parent; pause the parent "
-                          "instead.");
+        TweenEngine::Fail(
+            "Sequence::Pause: the sequence is nested and runs with its parent; pause the parent "
+            "instead.");
         return;
     }
     s->playing = false;
@@ -183,8 +199,9 @@ void Sequence::Complete() const {
     auto* s = TweenEngine::Resolve(*this);
     if (s == nullptr) return;
     if (s->parent != TweenEngine::None) {
-        TweenEngine::Fail("Sequence::Complete: the sequence is nested and runs with its parent; complete the "
-                          "parent instead.");
+        TweenEngine::Fail(
+            "Sequence::Complete: the sequence is nested and runs with its parent; complete the "
+            "parent instead.");
         return;
     }
     engine->CompleteSequence(slot, false);

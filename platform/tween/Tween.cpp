@@ -19,11 +19,13 @@ Tween Tween::SetDelay(float seconds) const {
         TweenEngine::Fail("Tween::SetDelay: the delay must be a finite number of seconds >= 0, got %g; it stays %g.",
                           static_cast<double>(seconds), static_cast<double>(t->delay));
     } else if (t->parent != TweenEngine::None) {
-        TweenEngine::Fail("Tween::SetDelay: the tween is already part of a sequence, which fixed its timing "
-                          "when it was added; set the delay before adding it.");
+        TweenEngine::Fail(
+            "Tween::SetDelay: the tween is already part of a sequence, which fixed its timing "
+            "when it was added; set the delay before adding it.");
     } else if (t->begun) {
-        TweenEngine::Fail("Tween::SetDelay: the tween has already been updated; set the delay right after "
-                          "creating it.");
+        TweenEngine::Fail(
+            "Tween::SetDelay: the tween has already been updated; set the delay right after "
+            "creating it.");
     } else {
         t->delay = seconds;
         t->position = -seconds;
@@ -35,11 +37,14 @@ Tween Tween::SetLoops(int count) const {
     auto* t = TweenEngine::Resolve(*this);
     if (t == nullptr) return *this;
     if (count == 0 || count < -1) {
-        TweenEngine::Fail("Tween::SetLoops: the loop count must be -1 (endless) or at least 1, got %d; it "
-                          "stays %d.", count, t->loops);
+        TweenEngine::Fail(
+            "Tween::SetLoops: the loop count must be -1 (endless) or at least 1, got %d; it "
+            "stays %d.",
+            count, t->loops);
     } else if (t->parent != TweenEngine::None) {
-        TweenEngine::Fail("Tween::SetLoops: the tween is already part of a sequence, which fixed its timing "
-                          "when it was added; set the loops before adding it.");
+        TweenEngine::Fail(
+            "Tween::SetLoops: the tween is already part of a sequence, which fixed its timing "
+            "when it was added; set the loops before adding it.");
     } else {
         t->loops = count;
     }
@@ -91,8 +96,9 @@ void Tween::Pause() const {
     auto* t = TweenEngine::Resolve(*this);
     if (t == nullptr) return;
     if (t->parent != TweenEngine::None) {
-        TweenEngine::Fail("Tween::Pause: the tween is part of a sequence and runs with it; pause the sequence "
-                          "instead.");
+        TweenEngine::Fail(
+            "Tween::Pause: the tween is part of a sequence and runs with it; pause the sequence "
+            "instead.");
         return;
     }
     t->playing = false;
@@ -112,8 +118,9 @@ void Tween::Complete() const {
     auto* t = TweenEngine::Resolve(*this);
     if (t == nullptr) return;
     if (t->parent != TweenEngine::None) {
-        TweenEngine::Fail("Tween::Complete: the tween is part of a sequence and runs with it; complete the "
-                          "sequence instead.");
+        TweenEngine::Fail(
+            "Tween::Complete: the tween is part of a sequence and runs with it; complete the "
+            "sequence instead.");
         return;
     }
     engine->CompleteTween(slot, false);

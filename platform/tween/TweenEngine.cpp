@@ -106,9 +106,10 @@ TweenEngine::SequenceSlot* TweenEngine::FindSequence(std::uint32_t slot, std::ui
 
 void TweenEngine::SetCapacity(int tweenCount, int sequenceCount) {
     if (tweenCount < 0 || sequenceCount < 0) {
-        Fail("TweenEngine::SetCapacity: capacities must be >= 0, got %d tweens and %d sequences; nothing was "
-             "allocated.",
-             tweenCount, sequenceCount);
+        Fail(
+            "TweenEngine::SetCapacity: capacities must be >= 0, got %d tweens and %d sequences; nothing was "
+            "allocated.",
+            tweenCount, sequenceCount);
         return;
     }
     const auto wantTweens = static_cast<std::size_t>(tweenCount);
@@ -269,8 +270,10 @@ Tween TweenEngine::ToEuler(TweenGetter<Vector3> get, TweenSetter<Vector3> set, V
 
 bool TweenEngine::AcceptsElements(const SequenceSlot& s, const char* caller) {
     if (s.parent != None) {
-        Fail("%s: the sequence is nested in another sequence, which fixed its timing when it was added; build "
-             "it completely before adding it.", caller);
+        Fail(
+            "%s: the sequence is nested in another sequence, which fixed its timing when it was added; build "
+            "it completely before adding it.",
+            caller);
         return false;
     }
     if (s.begun) {
@@ -294,9 +297,10 @@ Sequence TweenEngine::CreateSequence() {
 
 void TweenEngine::Update(UpdateClock clock, float dt) {
     if (!IsSeconds(dt)) {
-        Fail("TweenEngine::Update: the time step must be a finite number of seconds >= 0, got %g; nothing was "
-             "advanced.",
-             static_cast<double>(dt));
+        Fail(
+            "TweenEngine::Update: the time step must be a finite number of seconds >= 0, got %g; nothing was "
+            "advanced.",
+            static_cast<double>(dt));
         return;
     }
     CallScope scope(*this);
@@ -608,8 +612,9 @@ void TweenEngine::KillAll(bool complete) {
 
 int TweenEngine::KillTweensOf(const void* target, bool complete) {
     if (target == nullptr) {
-        Fail("TweenEngine::KillTweensOf: the target is null, which would match every tween without a target; "
-             "nothing was killed.");
+        Fail(
+            "TweenEngine::KillTweensOf: the target is null, which would match every tween without a target; "
+            "nothing was killed.");
         return 0;
     }
     CallScope scope(*this);

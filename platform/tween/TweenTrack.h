@@ -66,8 +66,8 @@ private:
         Quaternion end{};
     };
 
-    std::variant<std::monostate, Blend<float>, Turn<float>, Blend<Vector2>, Blend<Vector3>, Turn<Vector3>,
-                 Blend<Color>, Slerp>
+    std::variant<std::monostate, Blend<float>, Turn<float>, Blend<Vector2>, Blend<Vector3>, Turn<Vector3>, Blend<Color>,
+                 Slerp>
         tracks;
 };
 

@@ -29,7 +29,9 @@ public:
         Vector2 min;
         Vector2 size;
         Vector2 Max() const { return min + size; }
-        bool Contains(Vector2 p) const { return p.x >= min.x && p.y >= min.y && p.x <= min.x + size.x && p.y <= min.y + size.y; }
+        bool Contains(Vector2 p) const {
+            return p.x >= min.x && p.y >= min.y && p.x <= min.x + size.x && p.y <= min.y + size.y;
+        }
     };
     /// Lays the rectangle into a parent rectangle (both in canvas units).
     Rect Layout(const Rect& parent) const;

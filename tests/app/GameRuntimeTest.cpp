@@ -1,11 +1,14 @@
 #include "app/GameRuntime.h"
-#include "support/GameHarness.h"
+
 #include "framework/core/ApplicationManagerLoader.h"
 #include "framework/core/ScriptableManager.h"
 #include "framework/core/TweenManager.h"
 #include "framework/events/Events.h"
 #include "framework/pool/PoolsManager.h"
+
 #include "platform/engine/Application.h"
+
+#include "support/GameHarness.h"
 
 #include <gtest/gtest.h>
 
@@ -21,7 +24,7 @@ class GameRuntimeTest : public ::testing::Test {
 protected:
     void SetUp() override {
         folder = fs::path(::testing::TempDir()) / ("velomire-runtime-" + std::to_string(::getpid()) + "-" +
-                                                  ::testing::UnitTest::GetInstance()->current_test_info()->name());
+                                                   ::testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::remove_all(folder);
         Reset();
     }

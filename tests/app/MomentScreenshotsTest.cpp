@@ -2,13 +2,20 @@
 #include "app/BotStrategy.h"
 #include "app/GameRuntime.h"
 
-#include "framework/events/Events.h"
-#include "framework/ui/ButtonColor.h"
+#include "screens/CanvasPlacement.h"
+#include "screens/Splash.h"
+#include "screens/Start.h"
+#include "screens/Success.h"
+
 #include "game/flow/GameManager.h"
 #include "game/vehicles/Character.h"
 #include "game/vehicles/FinishCoinCollectTile.h"
 #include "game/vehicles/OpponentManager.h"
 #include "game/vehicles/PlayerManager.h"
+
+#include "framework/events/Events.h"
+#include "framework/ui/ButtonColor.h"
+
 #include "platform/engine/Scene.h"
 #include "platform/engine/SceneObject.h"
 #include "platform/physics/CircleCollider2D.h"
@@ -19,18 +26,12 @@
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
-#include "screens/CanvasPlacement.h"
-#include "screens/Splash.h"
-#include "screens/Start.h"
-#include "screens/Success.h"
 
 #include "support/FreshGameTest.h"
 #include "support/GameHarness.h"
 #include "support/ScriptedSession.h"
 
 #include <gtest/gtest.h>
-
-#include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
@@ -39,6 +40,7 @@
 #include <map>
 #include <set>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -237,7 +239,8 @@ TEST_F(MomentScreenshotsTest, StartRaceSettlementAndResultLookAsAPlayerSeesThem)
         EXPECT_GE(CoarseColours(shots[moment]), 8) << name << " is nearly blank";
     }
 
-    EXPECT_GE(playerTire, kTireSamples * 2 / 3) << "the player's tire is not drawn where the camera has it (-1: off screen)";
+    EXPECT_GE(playerTire, kTireSamples * 2 / 3)
+        << "the player's tire is not drawn where the camera has it (-1: off screen)";
     EXPECT_GE(opponentTire, kTireSamples * 2 / 3)
         << "the opponent's tire is not drawn where the camera has it (-1: off screen)";
 
@@ -256,7 +259,8 @@ TEST_F(MomentScreenshotsTest, StartRaceSettlementAndResultLookAsAPlayerSeesThem)
     // The same place in the race has no caption.
     EXPECT_LT(CountNear(shots[Moment::Race], caption, 80, 20, start->levelText->GetColor()), 10);
 
-    EXPECT_LT(BandBrightness(shots[Moment::Result], 0.1f, 0.3f), BandBrightness(shots[Moment::Race], 0.1f, 0.3f) * 0.75f)
+    EXPECT_LT(BandBrightness(shots[Moment::Result], 0.1f, 0.3f),
+              BandBrightness(shots[Moment::Race], 0.1f, 0.3f) * 0.75f)
         << "the result screen does not dim the game";
     auto* buttonImage = success->nextButton->GetObject().GetComponent<Platform::Image>();
     ASSERT_NE(buttonImage, nullptr);

@@ -1,3 +1,5 @@
+#include "app/GameRuntime.h"
+
 #include "screens/CanvasPlacement.h"
 #include "screens/Settings.h"
 #include "screens/Splash.h"
@@ -25,7 +27,6 @@
 #include "platform/ui/Canvas.h"
 #include "platform/ui/EventSystem.h"
 
-#include "app/GameRuntime.h"
 #include "support/FreshGameTest.h"
 #include "support/GameHarness.h"
 #include "support/ScriptedSession.h"

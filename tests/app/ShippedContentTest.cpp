@@ -1,6 +1,7 @@
 #include "app/Autoplay.h"
 #include "app/BotStrategy.h"
 #include "app/GameRuntime.h"
+
 #include "support/GameHarness.h"
 
 #include <gtest/gtest.h>

@@ -2,8 +2,12 @@
 #include "app/GameRuntime.h"
 #include "app/WindowedGame.h"
 
-#include "framework/events/Events.h"
-#include "framework/ui/ButtonColor.h"
+#include "screens/CanvasPlacement.h"
+#include "screens/Lose.h"
+#include "screens/Splash.h"
+#include "screens/Start.h"
+#include "screens/Success.h"
+
 #include "game/flow/GameManager.h"
 #include "game/levels/LevelRoadBlock.h"
 #include "game/vehicles/Character.h"
@@ -11,17 +15,16 @@
 #include "game/vehicles/InputManager.h"
 #include "game/vehicles/PlayerManager.h"
 #include "game/vehicles/Touchpad.h"
-#include "platform/physics/RigidBody2D.h"
+
+#include "framework/events/Events.h"
+#include "framework/ui/ButtonColor.h"
+
 #include "platform/engine/Scene.h"
 #include "platform/engine/SceneObject.h"
+#include "platform/physics/RigidBody2D.h"
 #include "platform/ui/EventSystem.h"
 #include "platform/ui/PointerEventData.h"
 #include "platform/ui/Text.h"
-#include "screens/CanvasPlacement.h"
-#include "screens/Lose.h"
-#include "screens/Splash.h"
-#include "screens/Start.h"
-#include "screens/Success.h"
 
 #include "support/FreshGameTest.h"
 #include "support/GameHarness.h"
@@ -29,13 +32,12 @@
 
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 namespace {

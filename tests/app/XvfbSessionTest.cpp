@@ -1,3 +1,7 @@
+#include "app/BotStrategy.h"
+#include "app/GameRuntime.h"
+#include "app/WindowedGame.h"
+
 #include "screens/CanvasPlacement.h"
 #include "screens/Lose.h"
 #include "screens/Splash.h"
@@ -21,9 +25,6 @@
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Text.h"
 
-#include "app/BotStrategy.h"
-#include "app/GameRuntime.h"
-#include "app/WindowedGame.h"
 #include "support/FakePointer.h"
 #include "support/FreshGameTest.h"
 #include "support/GameHarness.h"

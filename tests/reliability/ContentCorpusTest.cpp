@@ -1,5 +1,4 @@
 #include "PlayerFolder.h"
-
 #include "fuzz/ContentFuzzInput.h"
 
 #include <gtest/gtest.h>

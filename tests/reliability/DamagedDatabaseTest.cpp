@@ -1,9 +1,9 @@
-#include "PlayerFolder.h"
-#include "ProgramRunner.h"
-
 #include "platform/analytics/OutboxAnalyticsClient.h"
 #include "platform/storage/Database.h"
 #include "platform/storage/SqliteSettingsStore.h"
+
+#include "PlayerFolder.h"
+#include "ProgramRunner.h"
 
 #include <gtest/gtest.h>
 
@@ -72,7 +72,8 @@ TEST_P(DamagedDatabaseTest, TheGameMovesTheFileAsideWithOneErrorAndStartsFromDef
 
     std::vector<std::string> args = {"--headless", "--frames", "10", "--data-dir", folder.Path().string()};
     if (const char* assets = std::getenv("VELOMIRE_ASSETS")) args.insert(args.end(), {"--assets", assets});
-    ProgramRunner::Outcome outcome = ProgramRunner::Run(binary, args, std::chrono::milliseconds(0), std::chrono::seconds(30));
+    ProgramRunner::Outcome outcome =
+        ProgramRunner::Run(binary, args, std::chrono::milliseconds(0), std::chrono::seconds(30));
 
     ASSERT_FALSE(outcome.killed) << "the program did not finish 10 frames within 30 s";
     std::vector<fs::path> moved = folder.FilesStartingWith("velomire.db.corrupt-");
@@ -95,34 +96,34 @@ TEST_P(DamagedDatabaseTest, TheGameMovesTheFileAsideWithOneErrorAndStartsFromDef
     EXPECT_EQ(fresh.Setting("coins", 0), 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Damages, DamagedDatabaseTest,
-    ::testing::Values(
-        Damage{"RandomBytes",
-               [](const fs::path& folder) {
-                   std::mt19937 random(7);
-                   std::string bytes(8192, '\0');
-                   for (char& c : bytes) c = static_cast<char>(random() & 0xff);
-                   WriteBytes(folder / "velomire.db", bytes);
-               }},
-        Damage{"Truncated",
-               [](const fs::path& folder) {
-                   WriteRealDatabase(folder);
-                   const fs::path file = folder / "velomire.db";
-                   ASSERT_GT(fs::file_size(file), 3000u);
-                   fs::resize_file(file, 3000);
-               }},
-        Damage{"SettingsTableOfOtherColumns",
-               [](const fs::path& folder) {
-                   Platform::Database::Options none;
-                   Platform::Database::OpenResult opened = Platform::Database::Open(folder, none);
-                   ASSERT_TRUE(opened) << opened.error;
-                   Platform::Statement create =
-                       opened.database->Prepare("CREATE TABLE settings(name TEXT, amount REAL, note BLOB)");
-                   ASSERT_TRUE(create.Execute()) << create.ErrorMessage();
-                   Platform::Statement row = opened.database->Prepare("INSERT INTO settings VALUES('level', 9.5, x'00')");
-                   ASSERT_TRUE(row.Execute()) << row.ErrorMessage();
-               }}),
-    [](const ::testing::TestParamInfo<Damage>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Damages, DamagedDatabaseTest,
+                         ::testing::Values(Damage{"RandomBytes",
+                                                  [](const fs::path& folder) {
+                                                      std::mt19937 random(7);
+                                                      std::string bytes(8192, '\0');
+                                                      for (char& c : bytes) c = static_cast<char>(random() & 0xff);
+                                                      WriteBytes(folder / "velomire.db", bytes);
+                                                  }},
+                                           Damage{"Truncated",
+                                                  [](const fs::path& folder) {
+                                                      WriteRealDatabase(folder);
+                                                      const fs::path file = folder / "velomire.db";
+                                                      ASSERT_GT(fs::file_size(file), 3000u);
+                                                      fs::resize_file(file, 3000);
+                                                  }},
+                                           Damage{"SettingsTableOfOtherColumns",
+                                                  [](const fs::path& folder) {
+                                                      Platform::Database::Options none;
+                                                      Platform::Database::OpenResult opened =
+                                                          Platform::Database::Open(folder, none);
+                                                      ASSERT_TRUE(opened) << opened.error;
+                                                      Platform::Statement create = opened.database->Prepare(
+                                                          "CREATE TABLE settings(name TEXT, amount REAL, note BLOB)");
+                                                      ASSERT_TRUE(create.Execute()) << create.ErrorMessage();
+                                                      Platform::Statement row = opened.database->Prepare(
+                                                          "INSERT INTO settings VALUES('level', 9.5, x'00')");
+                                                      ASSERT_TRUE(row.Execute()) << row.ErrorMessage();
+                                                  }}),
+                         [](const ::testing::TestParamInfo<Damage>& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -3,13 +3,13 @@
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
-#include <sqlite3.h>
 
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <random>
 #include <set>
+#include <sqlite3.h>
 #include <string>
 #include <vector>
 
@@ -18,7 +18,7 @@ namespace {
 using Reliability::PlayerFolder;
 using Reliability::ProgramRunner;
 
-const std::set<std::string> kStartKeys = {"level_number", "level_name", "level_count", "level_diff",
+const std::set<std::string> kStartKeys = {"level_number", "level_name",   "level_count", "level_diff",
                                           "level_loop",   "level_random", "level_type"};
 
 std::set<std::string> FinishKeys() {
@@ -55,9 +55,8 @@ TEST(KillTest, ProgressSurvivesTheProgramBeingKilledAtRandomMoments) {
     std::uniform_int_distribution<int> killAfterMs(20, 200);
 
     auto arguments = [&](int seed) {
-        std::vector<std::string> args = {"--headless", "--autoplay", "smart",          "--levels",
-                                         "2",          "--data-dir", folder.Path().string(), "--seed",
-                                         std::to_string(seed)};
+        std::vector<std::string> args = {"--headless", "--autoplay",           "smart",  "--levels",          "2",
+                                         "--data-dir", folder.Path().string(), "--seed", std::to_string(seed)};
         if (assets) args.insert(args.end(), {"--assets", assets});
         return args;
     };
@@ -132,7 +131,8 @@ TEST(KillTest, AHotJournalLeftByAKillDuringTheFirstStartIsRolledBack) {
 
     std::vector<std::string> args = {"--headless", "--frames", "10", "--data-dir", crashed.Path().string()};
     if (const char* assets = std::getenv("VELOMIRE_ASSETS")) args.insert(args.end(), {"--assets", assets});
-    ProgramRunner::Outcome outcome = ProgramRunner::Run(binary, args, std::chrono::milliseconds(0), std::chrono::seconds(30));
+    ProgramRunner::Outcome outcome =
+        ProgramRunner::Run(binary, args, std::chrono::milliseconds(0), std::chrono::seconds(30));
     ASSERT_FALSE(outcome.killed) << "the program did not finish 10 frames within 30 s";
     EXPECT_EQ(outcome.exitCode, 0) << outcome.err;
     EXPECT_EQ(outcome.err, "");

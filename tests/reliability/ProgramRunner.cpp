@@ -1,15 +1,15 @@
 #include "ProgramRunner.h"
 
+#include <sys/wait.h>
+
 #include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
-#include <stdexcept>
-
 #include <fcntl.h>
 #include <poll.h>
 #include <spawn.h>
-#include <sys/wait.h>
+#include <stdexcept>
 #include <unistd.h>
 
 extern char** environ;

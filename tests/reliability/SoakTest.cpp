@@ -1,10 +1,12 @@
-#include "PlayerFolder.h"
-
 #include "app/Autoplay.h"
 #include "app/BotStrategy.h"
 #include "app/GameRuntime.h"
+
 #include "framework/events/Events.h"
+
 #include "platform/engine/Log.h"
+
+#include "PlayerFolder.h"
 #include "support/GameHarness.h"
 
 #include <gtest/gtest.h>
@@ -102,8 +104,7 @@ TEST_F(SoakTest, ManyAttemptsInOneProcessKeepPoolsAndSceneFromGrowingAndLogNoErr
             EXPECT_LE(size, before->second) << pool << " kept growing after attempt " << kSettledAfter
                                             << "; its size at each race start:" << trajectory;
         }
-        EXPECT_LE(last.sceneObjects, settled.sceneObjects)
-            << "the scene kept growing after attempt " << kSettledAfter;
+        EXPECT_LE(last.sceneObjects, settled.sceneObjects) << "the scene kept growing after attempt " << kSettledAfter;
     }
     Platform::Log::SetSink({});
     std::string logged;

@@ -49,9 +49,9 @@ protected:
     /// the screens' answer to each result is what counts.
     void FinishRace(bool won) {
         ResultOverride override(won);
-        ASSERT_TRUE(game.RunUntil(
-            [] { return Velomire::GameManager::IsGameSucceed() || Velomire::GameManager::IsGameLosed(); },
-            kLongestRace));
+        ASSERT_TRUE(
+            game.RunUntil([] { return Velomire::GameManager::IsGameSucceed() || Velomire::GameManager::IsGameLosed(); },
+                          kLongestRace));
         ASSERT_EQ(Velomire::GameManager::IsGameSucceed(), won);
     }
     /// Start screen, touch, countdown and race up to the result.

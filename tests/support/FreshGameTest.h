@@ -4,10 +4,9 @@
 
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
 #include <filesystem>
 #include <string>
+#include <unistd.h>
 
 namespace TestSupport {
 
@@ -18,7 +17,8 @@ namespace TestSupport {
 class FreshGameTest : public ::testing::Test {
 protected:
     explicit FreshGameTest(const std::string& tag)
-        : folder(std::filesystem::path(::testing::TempDir()) / ("velomire-" + tag + "-" + std::to_string(::getpid()))) {}
+        : folder(std::filesystem::path(::testing::TempDir()) / ("velomire-" + tag + "-" + std::to_string(::getpid()))) {
+    }
 
     void SetUp() override {
         std::filesystem::remove_all(folder);

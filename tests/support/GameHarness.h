@@ -1,13 +1,13 @@
 #pragma once
 
+#include "app/GameRuntime.h"
+
 #include "framework/events/Event.h"
 
 #include "platform/analytics/RecordingAnalytics.h"
 #include "platform/engine/Vector2.h"
 #include "platform/haptics/RecordingHaptics.h"
 #include "platform/storage/MemorySettingsStore.h"
-
-#include "app/GameRuntime.h"
 
 #include <cstdint>
 #include <deque>

@@ -10,9 +10,7 @@ void SceneRunner::RunFrames(int frames, float dt) {
     for (int i = 0; i < frames; ++i) loop.Frame(dt);
 }
 
-void SceneRunner::RunSeconds(float seconds, float dt) {
-    RunFrames(static_cast<int>(std::lround(seconds / dt)), dt);
-}
+void SceneRunner::RunSeconds(float seconds, float dt) { RunFrames(static_cast<int>(std::lround(seconds / dt)), dt); }
 
 bool SceneRunner::RunUntil(const std::function<bool()>& done, int maxFrames) {
     for (int i = 0; i < maxFrames; ++i) {

@@ -2,22 +2,25 @@
 
 #include "app/BotStrategy.h"
 
-#include "framework/ui/ButtonColor.h"
+#include "screens/Lose.h"
+#include "screens/Splash.h"
+#include "screens/Start.h"
+#include "screens/Success.h"
+
 #include "game/flow/GameManager.h"
 #include "game/levels/LevelRoadBlock.h"
 #include "game/vehicles/Character.h"
 #include "game/vehicles/CharacterWheelScaler.h"
 #include "game/vehicles/InputManager.h"
 #include "game/vehicles/PlayerManager.h"
+
+#include "framework/ui/ButtonColor.h"
+
+#include "platform/engine/Scene.h"
+#include "platform/engine/SceneObject.h"
 #include "platform/physics/RigidBody2D.h"
 #include "platform/render/Camera.h"
 #include "platform/ui/Canvas.h"
-#include "platform/engine/Scene.h"
-#include "platform/engine/SceneObject.h"
-#include "screens/Lose.h"
-#include "screens/Splash.h"
-#include "screens/Start.h"
-#include "screens/Success.h"
 
 #include <algorithm>
 #include <cmath>
@@ -63,7 +66,6 @@ Quarnix::UI::ButtonColor* SessionScreens::PressableNext() const {
                                                                                 : nullptr;
     return next && next->IsInteractable() ? next : nullptr;
 }
-
 
 void FitScreen(Platform::Scene& scene, int width, int height) {
     const Platform::Vector2 size{static_cast<float>(width), static_cast<float>(height)};

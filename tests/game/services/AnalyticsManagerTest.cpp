@@ -1,10 +1,9 @@
-#include "game/services/AnalyticsManager.h"
-
 #include "game/flow/GameManager.h"
 #include "game/levels/GenerationManager.h"
 #include "game/levels/Level.h"
 #include "game/levels/LevelsManager.h"
 #include "game/race/ProgressManager.h"
+#include "game/services/AnalyticsManager.h"
 #include "game/vehicles/Character.h"
 #include "game/vehicles/OpponentManager.h"
 #include "game/vehicles/PlayerManager.h"

@@ -1,5 +1,4 @@
 #include "platform/analytics/AnalyticsDelivery.h"
-
 #include "platform/analytics/OutboxAnalyticsClient.h"
 #include "platform/storage/Database.h"
 

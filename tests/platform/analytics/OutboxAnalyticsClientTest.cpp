@@ -1,5 +1,4 @@
 #include "platform/analytics/OutboxAnalyticsClient.h"
-
 #include "platform/engine/Log.h"
 #include "platform/storage/Database.h"
 

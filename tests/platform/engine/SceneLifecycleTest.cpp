@@ -1,5 +1,6 @@
 #include "platform/engine/Prefab.h"
 #include "platform/engine/Scene.h"
+
 #include "support/SceneRunner.h"
 
 #include <gtest/gtest.h>

@@ -176,20 +176,42 @@ TEST_F(KeptWorldPoseTest, EveryChangeAboveTheLeafReachesIt) {
         std::function<void()> change;
     };
     const Case cases[] = {
-        {"root moved", [&] { root.GetTransform().SetLocalPosition({4, 5, 6}); }},
-        {"arm turned", [&] { arm.GetTransform().SetLocalEulerAngles({0, 0, 77}); }},
-        {"arm scaled", [&] { arm.GetTransform().SetLocalScale({2, 3, 0.5f}); }},
-        {"hand placed in the world", [&] { hand.GetTransform().SetPosition({-1, 8, 2}); }},
+        {"root moved",
+         [&] {
+             root.GetTransform().SetLocalPosition({4, 5, 6});
+         }},
+        {"arm turned",
+         [&] {
+             arm.GetTransform().SetLocalEulerAngles({0, 0, 77});
+         }},
+        {"arm scaled",
+         [&] {
+             arm.GetTransform().SetLocalScale({2, 3, 0.5f});
+         }},
+        {"hand placed in the world",
+         [&] {
+             hand.GetTransform().SetPosition({-1, 8, 2});
+         }},
         {"hand turned in the world", [&] { hand.GetTransform().SetRotation(Quaternion::Euler(10, 20, 30)); }},
-        {"arm rotated locally", [&] { arm.GetTransform().Rotate({0, 45, 0}, true); }},
-        {"arm rotated in world axes", [&] { arm.GetTransform().Rotate({0, 0, 30}, false); }},
-        {"root moved by physics", [&] {
+        {"arm rotated locally",
+         [&] {
+             arm.GetTransform().Rotate({0, 45, 0}, true);
+         }},
+        {"arm rotated in world axes",
+         [&] {
+             arm.GetTransform().Rotate({0, 0, 30}, false);
+         }},
+        {"root moved by physics",
+         [&] {
              root.GetTransform().SetWorldPoseFromPhysics({9, -3, 0}, Quaternion::Euler(0, 0, 12));
          }},
         {"hand moved to the other branch, world kept", [&] { hand.SetParent(&other, true); }},
         {"hand moved back, local kept", [&] { hand.SetParent(&arm, false); }},
         {"arm taken to the scene root", [&] { arm.SetParent(nullptr, false); }},
-        {"leaf itself moved", [&] { leaf.GetTransform().SetLocalPosition({0, 0, -2}); }},
+        {"leaf itself moved",
+         [&] {
+             leaf.GetTransform().SetLocalPosition({0, 0, -2});
+         }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -266,7 +288,7 @@ TEST(Quaternion, ShortcutsGiveTheBitsOfTheFullFormulas) {
         EXPECT_TRUE(SameBits(q.Normalized(), {q.x / l, q.y / l, q.z / l, q.w / l}));
     }
     // Euler angles are three turns about the unit axes; zero angles must still give signed zeros.
-    const Vector3 angles[] = {{0, 0, 0},   {-0.0f, 180, -0.0f}, {0, -3, 0},         {90, 0, 0},
+    const Vector3 angles[] = {{0, 0, 0},   {-0.0f, 180, -0.0f}, {0, -3, 0},      {90, 0, 0},
                               {0, 0, -45}, {10, 20, 30},        {1e-30f, 0, 360}};
     for (const Vector3 e : angles) {
         SCOPED_TRACE(::testing::Message() << e.x << ", " << e.y << ", " << e.z);

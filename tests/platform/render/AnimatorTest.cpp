@@ -162,11 +162,31 @@ TEST_F(AnimatorTest, AStillLimbIsLeftAloneAndAnythingItReadsSolvesItAgain) {
     };
     const Case cases[] = {
         {"goal moved", [] {}, {0.3f, 0.4f, 0}},
-        {"seat above the rider moved", [&] { seat.GetTransform().SetLocalPosition({0, 0.2f, 0}); }, {0.3f, 0.4f, 0}},
-        {"rider turned", [&] { rider.GetTransform().SetLocalEulerAngles({0, 180, 0}); }, {0.3f, 0.4f, 0}},
-        {"pelvis lowered", [&] { pelvis.GetTransform().SetLocalPosition({0, -0.1f, 0}); }, {0.3f, 0.4f, 0}},
-        {"knee bent by someone else", [&] { knee.GetTransform().SetLocalEulerAngles({0, 0, 40}); }, {0.3f, 0.4f, 0}},
-        {"shin lengthened", [&] { foot.GetTransform().SetLocalPosition({0, -0.6f, 0}); }, {0.3f, 0.4f, 0}},
+        {"seat above the rider moved",
+         [&] {
+             seat.GetTransform().SetLocalPosition({0, 0.2f, 0});
+         },
+         {0.3f, 0.4f, 0}},
+        {"rider turned",
+         [&] {
+             rider.GetTransform().SetLocalEulerAngles({0, 180, 0});
+         },
+         {0.3f, 0.4f, 0}},
+        {"pelvis lowered",
+         [&] {
+             pelvis.GetTransform().SetLocalPosition({0, -0.1f, 0});
+         },
+         {0.3f, 0.4f, 0}},
+        {"knee bent by someone else",
+         [&] {
+             knee.GetTransform().SetLocalEulerAngles({0, 0, 40});
+         },
+         {0.3f, 0.4f, 0}},
+        {"shin lengthened",
+         [&] {
+             foot.GetTransform().SetLocalPosition({0, -0.6f, 0});
+         },
+         {0.3f, 0.4f, 0}},
         {"rider hung elsewhere", [&] { rider.SetParent(nullptr, false); }, {0.3f, 0.4f, 0}},
         {"weight lowered", [&] { animator.SetIKPositionWeight(AvatarIKGoal::RightFoot, 0.5f); }, {0.3f, 0.4f, 0}},
     };

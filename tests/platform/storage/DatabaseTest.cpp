@@ -1,13 +1,11 @@
-#include "platform/storage/Database.h"
-
 #include "platform/engine/Log.h"
+#include "platform/storage/Database.h"
 #include "platform/storage/SqliteSettingsStore.h"
 #include "platform/storage/Statement.h"
 
 #include "StorageTestSupport.h"
 
 #include <gtest/gtest.h>
-#include <sqlite3.h>
 
 #include <cstdlib>
 #include <ctime>
@@ -15,6 +13,7 @@
 #include <optional>
 #include <random>
 #include <regex>
+#include <sqlite3.h>
 #include <string>
 #include <vector>
 
@@ -99,8 +98,7 @@ TEST_P(DamagedFile, IsMovedAsideWithOneErrorAndTheStoreStartsFromDefaults) {
     fs::path aside = opened.movedAsideTo;
     std::smatch match;
     std::string asideName = aside.filename().string();
-    ASSERT_TRUE(std::regex_match(asideName, match, std::regex(R"(velomire\.db\.corrupt-(\d{8}-\d{6}))")))
-        << asideName;
+    ASSERT_TRUE(std::regex_match(asideName, match, std::regex(R"(velomire\.db\.corrupt-(\d{8}-\d{6}))"))) << asideName;
     EXPECT_EQ(aside.parent_path(), folder.Path());
     EXPECT_LE(before, match[1].str());
     EXPECT_GE(after, match[1].str());
@@ -131,24 +129,26 @@ TEST_P(DamagedFile, IsMovedAsideWithOneErrorAndTheStoreStartsFromDefaults) {
     EXPECT_EQ(log.lines.size(), 1u);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Storage, DamagedFile,
-    testing::Values(
-        DamageCase{"RandomBytes", WriteRandomDatabase, false},
-        DamageCase{"RandomBytesWithLogAndIndexFiles", WriteRandomDatabase, true},
-        DamageCase{"TruncatedDatabase", WriteTruncatedDatabase, false},
-        DamageCase{"SettingsTableOfTheWrongShape",
-                   [](const fs::path& folder) {
-                       ExecOnFile(folder / "velomire.db", "CREATE TABLE settings(key TEXT, value TEXT);"
-                                                          "INSERT INTO settings VALUES('coins', '9')");
-                   },
-                   false},
-        DamageCase{"SettingsIsAView",
-                   [](const fs::path& folder) {
-                       ExecOnFile(folder / "velomire.db", "CREATE VIEW settings AS SELECT 'coins' AS key, 9 AS value");
-                   },
-                   false}),
-    [](const testing::TestParamInfo<DamageCase>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Storage, DamagedFile,
+                         testing::Values(DamageCase{"RandomBytes", WriteRandomDatabase, false},
+                                         DamageCase{"RandomBytesWithLogAndIndexFiles", WriteRandomDatabase, true},
+                                         DamageCase{"TruncatedDatabase", WriteTruncatedDatabase, false},
+                                         DamageCase{"SettingsTableOfTheWrongShape",
+                                                    [](const fs::path& folder) {
+                                                        ExecOnFile(folder / "velomire.db",
+                                                                   "CREATE TABLE settings(key TEXT, value TEXT);"
+                                                                   "INSERT INTO settings VALUES('coins', '9')");
+                                                    },
+                                                    false},
+                                         DamageCase{
+                                             "SettingsIsAView",
+                                             [](const fs::path& folder) {
+                                                 ExecOnFile(
+                                                     folder / "velomire.db",
+                                                     "CREATE VIEW settings AS SELECT 'coins' AS key, 9 AS value");
+                                             },
+                                             false}),
+                         [](const testing::TestParamInfo<DamageCase>& info) { return std::string(info.param.name); });
 
 TEST(Database, AMoveAsideNeverOverwritesAnEarlierOneWithTheSameTimestamp) {
     StorageTest::TempFolder folder;
@@ -199,10 +199,10 @@ TEST_P(UnusableFolder, GivesAClearErrorAndNoDatabase) {
 
 INSTANTIATE_TEST_SUITE_P(
     Storage, UnusableFolder,
-    testing::Values(
-        FolderCase{"InsideAFile", [](const fs::path& temp) { return temp / "plain-file" / "velomire"; }, ""},
-        FolderCase{"IsAFile", [](const fs::path& temp) { return temp / "plain-file"; }, ""},
-        FolderCase{"Empty", [](const fs::path&) { return fs::path(); }, "no data folder"}),
+    testing::Values(FolderCase{"InsideAFile", [](const fs::path& temp) { return temp / "plain-file" / "velomire"; },
+                               ""},
+                    FolderCase{"IsAFile", [](const fs::path& temp) { return temp / "plain-file"; }, ""},
+                    FolderCase{"Empty", [](const fs::path&) { return fs::path(); }, "no data folder"}),
     [](const testing::TestParamInfo<FolderCase>& info) { return std::string(info.param.name); });
 
 TEST(Database, AFileLockedByAnotherProgramIsAnErrorAndIsNotMovedAside) {
@@ -346,11 +346,11 @@ TEST(Database, DefaultDataFolderFollowsTheUsersDataHome) {
         const char* home;
         const char* expected;
     };
-    for (const Case& c : {Case{"/data/p", "/home/p", "/data/p/velomire"},
-                          Case{nullptr, "/home/p", "/home/p/.local/share/velomire"},
-                          Case{"", "/home/p", "/home/p/.local/share/velomire"},
-                          Case{"relative/share", "/home/p", "/home/p/.local/share/velomire"},
-                          Case{nullptr, nullptr, ""}, Case{"relative", "", ""}}) {
+    for (const Case& c :
+         {Case{"/data/p", "/home/p", "/data/p/velomire"}, Case{nullptr, "/home/p", "/home/p/.local/share/velomire"},
+          Case{"", "/home/p", "/home/p/.local/share/velomire"},
+          Case{"relative/share", "/home/p", "/home/p/.local/share/velomire"}, Case{nullptr, nullptr, ""},
+          Case{"relative", "", ""}}) {
         SCOPED_TRACE(std::string(c.dataHome != nullptr ? c.dataHome : "(unset)") + " / " +
                      (c.home != nullptr ? c.home : "(unset)"));
         Environment dataHome("XDG_DATA_HOME", c.dataHome);

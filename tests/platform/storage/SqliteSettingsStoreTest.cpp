@@ -1,15 +1,14 @@
-#include "platform/storage/SqliteSettingsStore.h"
-
 #include "platform/engine/Log.h"
 #include "platform/storage/Database.h"
 #include "platform/storage/DatabaseHandle.h"
+#include "platform/storage/SqliteSettingsStore.h"
 
 #include "StorageTestSupport.h"
 
 #include <gtest/gtest.h>
-#include <sqlite3.h>
 
 #include <memory>
+#include <sqlite3.h>
 #include <stdexcept>
 #include <string>
 
@@ -119,9 +118,9 @@ TEST(SqliteSettingsStore, AFailedWriteIsLoggedNamingKeyAndFile) {
     auto database = OpenOrFail(folder.Path());
     SqliteSettingsStore store(*database);
     store.SetInt("coins", 10);
-    ASSERT_EQ(sqlite3_exec(Platform::DatabaseHandle::Get(*database), "PRAGMA query_only = 1", nullptr, nullptr,
-                           nullptr),
-              SQLITE_OK);
+    ASSERT_EQ(
+        sqlite3_exec(Platform::DatabaseHandle::Get(*database), "PRAGMA query_only = 1", nullptr, nullptr, nullptr),
+        SQLITE_OK);
 
     StorageTest::LogCapture log;
     store.SetInt("coins", 11);

@@ -1,6 +1,6 @@
 #include "platform/tween/Sequence.h"
-
 #include "platform/tween/TweenEngine.h"
+
 #include "tests/platform/tween/TweenTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -278,7 +278,12 @@ TEST_F(SequenceTest, BuildingMistakesAreRefusedWithAClearError) {
     };
     const Case cases[] = {
         {"a tween that already ran on its own",
-         [&](Sequence s) { Tween t = Move(x, 1, 1); Step(0.1f); s.Append(t); }, "already been updated"},
+         [&](Sequence s) {
+             Tween t = Move(x, 1, 1);
+             Step(0.1f);
+             s.Append(t);
+         },
+         "already been updated"},
         {"a tween already in another sequence",
          [&](Sequence s) {
              Tween t = Move(x, 1, 1);
@@ -287,7 +292,13 @@ TEST_F(SequenceTest, BuildingMistakesAreRefusedWithAClearError) {
          },
          "already part of a sequence"},
         {"an endless tween", [&](Sequence s) { s.Append(Move(x, 1, 1).SetLoops(-1)); }, "loops forever"},
-        {"a killed tween", [&](Sequence s) { Tween t = Move(x, 1, 1); t.Kill(); s.Append(t); }, "not active"},
+        {"a killed tween",
+         [&](Sequence s) {
+             Tween t = Move(x, 1, 1);
+             t.Kill();
+             s.Append(t);
+         },
+         "not active"},
         {"itself", [&](Sequence s) { s.Append(s); }, "cannot contain itself"},
         {"a negative wait", [&](Sequence s) { s.AppendInterval(-1); }, "Sequence::AppendInterval"},
         {"a nested sequence that already ran",

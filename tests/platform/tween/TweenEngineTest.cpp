@@ -1,6 +1,6 @@
+#include "platform/engine/Mathf.h"
 #include "platform/tween/TweenEngine.h"
 
-#include "platform/engine/Mathf.h"
 #include "tests/platform/tween/TweenTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -345,9 +345,20 @@ TEST_F(TweenEngineTest, BadInputLogsOneClearError) {
         {"negative delay", [&] { Move(value, 1, 1).SetDelay(-2); }, "Tween::SetDelay"},
         {"negative capacity", [&] { engine.SetCapacity(-1, 3); }, "TweenEngine::SetCapacity"},
         {"null target", [&] { engine.KillTweensOf(nullptr); }, "TweenEngine::KillTweensOf"},
-        {"late delay", [&] { Tween t = Move(value, 1, 1); Step(0.1f); t.SetDelay(1); }, "already been updated"},
+        {"late delay",
+         [&] {
+             Tween t = Move(value, 1, 1);
+             Step(0.1f);
+             t.SetDelay(1);
+         },
+         "already been updated"},
         {"pausing a nested tween",
-         [&] { Tween t = Move(value, 1, 1); engine.CreateSequence().Append(t); t.Pause(); }, "pause the sequence"},
+         [&] {
+             Tween t = Move(value, 1, 1);
+             engine.CreateSequence().Append(t);
+             t.Pause();
+         },
+         "pause the sequence"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
