@@ -16,6 +16,7 @@
 #include "game/vehicles/CharacterWheelScaler.h"
 #include "game/vehicles/FinishCoinCollectTile.h"
 #include "game/vehicles/InputManager.h"
+#include "game/vehicles/OpponentManager.h"
 #include "game/vehicles/PlayerManager.h"
 #include "game/vehicles/Touchpad.h"
 
@@ -47,11 +48,18 @@ constexpr float kScaleTolerance = 0.02f;
 }  // namespace
 
 std::string AttemptResult::ToJsonLine() const {
+    auto number = [](const std::optional<double>& value) -> std::string {
+        if (!value || !std::isfinite(*value)) return "null";
+        char text[32];
+        std::snprintf(text, sizeof text, "%.2f", *value);
+        return text;
+    };
     char buffer[256];
     std::snprintf(buffer, sizeof buffer,
                   "{\"level\":%d,\"result\":\"%s\",\"coins_on_level\":%d,\"coins_total\":%d,\"race_time\":%.2f,"
-                  "\"tile\":%d}",
-                  level, won ? "win" : "lose", coinsOnLevel, coinsTotal, raceTime, tile);
+                  "\"tile\":%d,\"lead_m\":%s,\"cross_speed\":%s}",
+                  level, won ? "win" : "lose", coinsOnLevel, coinsTotal, raceTime, tile, number(leadMeters).c_str(),
+                  number(crossSpeed).c_str());
     return buffer;
 }
 
@@ -59,12 +67,16 @@ Autoplay::Autoplay(GameRuntime& r, std::unique_ptr<BotStrategy> s) : runtime(r),
     Events::GameStarted += Callback<>::Bind<&Autoplay::OnGameStarted>(this);
     Events::GameSucceed += Callback<>::Bind<&Autoplay::OnGameSucceed>(this);
     Events::GameLosed += Callback<>::Bind<&Autoplay::OnGameLosed>(this);
+    Events::PlayerReachedFinish += Callback<>::Bind<&Autoplay::OnPlayerReachedFinish>(this);
+    Events::OpponentReachedFinish += Callback<>::Bind<&Autoplay::OnOpponentReachedFinish>(this);
 }
 
 Autoplay::~Autoplay() {
     Events::GameStarted -= Callback<>::Bind<&Autoplay::OnGameStarted>(this);
     Events::GameSucceed -= Callback<>::Bind<&Autoplay::OnGameSucceed>(this);
     Events::GameLosed -= Callback<>::Bind<&Autoplay::OnGameLosed>(this);
+    Events::PlayerReachedFinish -= Callback<>::Bind<&Autoplay::OnPlayerReachedFinish>(this);
+    Events::OpponentReachedFinish -= Callback<>::Bind<&Autoplay::OnOpponentReachedFinish>(this);
 }
 
 void Autoplay::OnGameStarted() {
@@ -72,7 +84,28 @@ void Autoplay::OnGameStarted() {
     blocks.clear();
     runtime.GetScene().FindComponents(blocks);
     resultIn = false;
+    leadMeters.reset();
+    crossSpeed.reset();
     EnterPhase(Phase::Racing);
+}
+
+void Autoplay::NoteFirstCrossing() {
+    if (leadMeters) return;
+    Character* player = PlayerManager::GetPlayer();
+    Character* opponent = OpponentManager::GetOpponent();
+    if (player && opponent) leadMeters = player->GetPositionX() - opponent->GetPositionX();
+}
+
+void Autoplay::OnPlayerReachedFinish() {
+    if (phase != Phase::Racing) return;
+    NoteFirstCrossing();
+    Character* player = PlayerManager::GetPlayer();
+    if (auto* body = player ? player->GetComponent<Platform::RigidBody2D>() : nullptr)
+        crossSpeed = body->GetLinearVelocity().Length();
+}
+
+void Autoplay::OnOpponentReachedFinish() {
+    if (phase == Phase::Racing) NoteFirstCrossing();
 }
 
 void Autoplay::OnGameSucceed() {
@@ -96,7 +129,8 @@ bool Autoplay::FindScreens() {
     return events && splash && start && success && lose && touchpad;
 }
 
-bool Autoplay::Play(int attempts, std::FILE* out) {
+bool Autoplay::Play(int attempts, std::FILE* report) {
+    out = report;
     bool allFinished = true;
     const Platform::Time& time = runtime.GetScene().GetTime();
     if (!FindScreens()) {
@@ -113,7 +147,11 @@ bool Autoplay::Play(int attempts, std::FILE* out) {
             allFinished = false;
             break;
         }
-        runtime.Frame();
+        if (runFrame) {
+            runFrame();
+        } else {
+            runtime.Frame();
+        }
         if (afterFrame && !afterFrame()) break;
         if (phase == Phase::Racing && !resultIn && time.time - raceStart > kMaxRaceSeconds) {
             Platform::Log::Error("autoplay: level " + std::to_string(LevelsManager::GetLevel()) +
@@ -124,8 +162,7 @@ bool Autoplay::Play(int attempts, std::FILE* out) {
         }
         if (phase == Phase::Result && static_cast<int>(results.size()) >= attempts) break;
     }
-    for (const AttemptResult& r : results) std::fprintf(out, "%s\n", r.ToJsonLine().c_str());
-    std::fflush(out);
+    out = nullptr;
     return allFinished;
 }
 
@@ -175,7 +212,13 @@ bool Autoplay::Frame() {
                 r.coinsTotal = CoinsManager::GetCoinsCount();
                 r.raceTime = time.time - raceStart;
                 r.tile = RestingTileIndex();
+                r.leadMeters = leadMeters;
+                r.crossSpeed = crossSpeed;
                 results.push_back(r);
+                if (out) {
+                    std::fprintf(out, "%s\n", r.ToJsonLine().c_str());
+                    std::fflush(out);
+                }
                 EnterPhase(Phase::Result);
                 break;
             }

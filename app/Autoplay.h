@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -45,8 +46,14 @@ struct AttemptResult {
     double raceTime = 0.0;
     /// Index 0..20 of the finish tile the wheel rested on; -1 when it never reached one.
     int tile = -1;
+    /// Player x minus opponent x, in metres, at the moment the first wheel crossed the end of the
+    /// track: positive when the player led. Absent when neither crossed (an abandoned race).
+    std::optional<double> leadMeters;
+    /// The player's speed in m/s as it crossed the end; absent when it never crossed.
+    std::optional<double> crossSpeed;
 
-    /// {"level":L,"result":"win"|"lose","coins_on_level":C,"coins_total":T,"race_time":S,"tile":K}
+    /// {"level":L,"result":"win"|"lose","coins_on_level":C,"coins_total":T,"race_time":S,"tile":K,
+    ///  "lead_m":M,"cross_speed":V}; a value never measured is written as null.
     std::string ToJsonLine() const;
 };
 
@@ -65,15 +72,20 @@ public:
     /// Runs after every frame the bot plays (to draw it, save it, pump a window); returning false
     /// ends play there, as a finished run.
     using AfterFrame = std::function<bool()>;
+    /// Runs one frame of the game; the default is one headless frame of 1/60 s.
+    using RunFrame = std::function<void()>;
 
     Autoplay(GameRuntime& runtime, std::unique_ptr<BotStrategy> strategy);
     ~Autoplay();
 
     /// Sets the after-frame hook; none (the default) keeps headless play free of any drawing.
     void SetAfterFrame(AfterFrame hook) { afterFrame = std::move(hook); }
+    /// Sets how a frame is run: a window runs it on real time after taking its input.
+    void SetRunFrame(RunFrame hook) { runFrame = std::move(hook); }
 
-    /// Plays `attempts` attempts, writing one JSON line per attempt to `out`. Returns false if
-    /// an attempt could not be finished (it is reported as lost and an error is logged).
+    /// Plays `attempts` attempts, writing one JSON line per attempt to `out`, each flushed as its
+    /// attempt ends, so a run stopped half-way has reported every attempt it finished. Returns
+    /// false if an attempt could not be finished (it is reported as lost and an error is logged).
     bool Play(int attempts, std::FILE* out);
     const std::vector<AttemptResult>& GetResults() const { return results; }
 
@@ -83,6 +95,10 @@ private:
     void OnGameStarted();
     void OnGameSucceed();
     void OnGameLosed();
+    void OnPlayerReachedFinish();
+    void OnOpponentReachedFinish();
+    /// Notes the lead the first time a wheel crosses the end in this race.
+    void NoteFirstCrossing();
     /// One frame of the bot; false once the game is stuck (an error has been logged).
     bool Frame();
     bool FindScreens();
@@ -103,7 +119,11 @@ private:
     GameRuntime& runtime;
     std::unique_ptr<BotStrategy> strategy;
     AfterFrame afterFrame;
+    RunFrame runFrame;
+    std::FILE* out = nullptr;
     std::vector<AttemptResult> results;
+    std::optional<double> leadMeters;
+    std::optional<double> crossSpeed;
     std::vector<LevelRoadBlock*> blocks;
     InputManager* input = nullptr;
     Platform::EventSystem* events = nullptr;

@@ -56,7 +56,8 @@ ParseResult ParseCommandLine(int argc, const char* const* argv) {
         ->check(CLI::ExistingDirectory);
     std::uint64_t seed = 0;
     auto* seedOption = app.add_option("--seed", seed, "Random seed, for repeatable runs")->check(WholeNumber(0));
-    app.add_option("--autoplay", o.autoplay, "A bot plays: idle, big, small or smart")
+    app.add_option("--autoplay", o.autoplay,
+                   "A bot plays: idle, big, small or smart (in a window on real time unless --headless)")
         ->check(CLI::IsMember({"idle", "big", "small", "smart"}));
     app.add_option("--levels", o.levels, "Level attempts the bot plays")->check(WholeNumber(1));
     app.add_flag("--check-assets", o.checkAssets, "Validate all content, print every problem, exit 1 if any");
@@ -90,14 +91,13 @@ ParseResult ParseCommandLine(int argc, const char* const* argv) {
         result.message = "velomire: --levels needs --autoplay STRATEGY";
         return result;
     }
-    // The bot plays without a window unless it is filmed, and --headless without a bot has none.
-    const bool windowed = o.autoplay.empty() ? !o.headless : !o.screenshotFile.empty();
+    // A bot filmed with --screenshot plays in a (hidden) window even when --headless is given.
+    const bool windowed = !o.headless || (!o.autoplay.empty() && !o.screenshotFile.empty());
     if (o.quitAfterFrames > 0 && !windowed) {
         result.exitCode = 2;
-        result.message = "velomire: --quit-after-frames counts window frames, and this run has no window (" +
-                         std::string(o.headless ? "--headless runs count with --frames N"
-                                                : "a bot without --screenshot plays headless") +
-                         ")";
+        result.message =
+            "velomire: --quit-after-frames counts window frames, and this run has no window (--headless runs " +
+            std::string(o.autoplay.empty() ? "count with --frames N" : "of a bot end with --levels N") + ")";
         return result;
     }
     return result;

@@ -139,8 +139,9 @@ int GameRuntime::Run() {
     // A damaged database that was moved aside at start is reported and recovered from; only
     // errors during play make a headless run fail.
     const int errorsAtStart = Platform::Log::ErrorCount();
-    // With a screenshot asked for, the bot plays in the window path, which draws every frame.
-    if (!options.autoplay.empty() && options.screenshotFile.empty()) {
+    // A bot plays headless only when asked to; otherwise it plays in a window so it can be
+    // watched, and a screenshot is always taken through the window path, which draws every frame.
+    if (!options.autoplay.empty() && options.headless && options.screenshotFile.empty()) {
         Autoplay bot(*this, BotStrategy::Create(options.autoplay));
         bool finished = bot.Play(options.levels, stdout);
         return finished && Platform::Log::ErrorCount() == errorsAtStart ? 0 : 1;

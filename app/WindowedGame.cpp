@@ -102,13 +102,17 @@ int WindowedGame::Run() {
     if (!options.autoplay.empty()) {
         const int errorsAtStart = Platform::Log::ErrorCount();
         Autoplay bot(runtime, BotStrategy::Create(options.autoplay));
-        // The bot runs each frame itself; the window draws it and takes its events in between.
-        bot.SetAfterFrame([&]() {
-            if (!showFrame()) return false;
+        // The bot runs each frame itself; the window takes its events before it and draws it after,
+        // on real time so a person can watch the bot play (on the fixed clock while capturing).
+        bot.SetRunFrame([&]() {
             window->PumpEvents();
-            return true;
+            if (fixedClock) {
+                runtime.Frame(kFixedFrame);
+            } else {
+                runtime.Frame(std::min(pacer.NextFrame(Platform::Application::GetTargetFrameRate()), kLongestFrame));
+            }
         });
-        window->PumpEvents();
+        bot.SetAfterFrame(showFrame);
         const bool finished = bot.Play(options.levels, stdout);
         if (capturing && !shotTaken) {
             std::fprintf(stderr,

@@ -36,6 +36,7 @@ TEST(CommandLine, QuitAfterFramesIsTakenWhereAWindowIsShown) {
         {{"--quit-after-frames", "1"}, 1},
         {{"--quit-after-frames", "120", "--seed", "3"}, 120},
         {{"--autoplay", "smart", "--levels", "1", "--screenshot", "s.png", "--quit-after-frames", "5"}, 5},
+        {{"--autoplay", "smart", "--levels", "1", "--quit-after-frames", "7"}, 7},
     };
     for (const Case& c : cases) {
         auto r = Parse(c.args);
@@ -63,7 +64,7 @@ TEST(CommandLine, BadInputGivesOneClearLineAndANonZeroExit) {
         {{"--quit-after-frames", "0"}, "at least 1"},
         {{"--quit-after-frames", "two"}, "whole number"},
         {{"--headless", "--quit-after-frames", "1"}, "--frames"},
-        {{"--autoplay", "idle", "--levels", "1", "--quit-after-frames", "1"}, "headless"},
+        {{"--headless", "--autoplay", "idle", "--levels", "1", "--quit-after-frames", "1"}, "--levels"},
     };
     for (const Case& c : cases) {
         auto r = Parse(c.args);

@@ -64,6 +64,16 @@ protected:
         EXPECT_LE(r.tile, 20) << who << " level " << r.level;
         EXPECT_GE(r.coinsOnLevel, 600 + 50 * r.tile) << who << " level " << r.level;
         EXPECT_LT(r.raceTime, Velomire::App::Autoplay::kMaxRaceSeconds) << who << " level " << r.level;
+        // A loser was behind when the opponent crossed; a winner crossed first, at worst level with
+        // an opponent that crossed in the same frame.
+        ASSERT_TRUE(r.leadMeters.has_value()) << who << " level " << r.level;
+        if (r.won) {
+            EXPECT_GT(*r.leadMeters, -1.0) << who << " level " << r.level;
+        } else {
+            EXPECT_LT(*r.leadMeters, 0.0) << who << " level " << r.level;
+        }
+        ASSERT_TRUE(r.crossSpeed.has_value()) << who << " level " << r.level;
+        EXPECT_GT(*r.crossSpeed, 1.0) << who << " level " << r.level;
     }
 
     std::vector<fs::path> folders;

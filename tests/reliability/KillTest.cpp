@@ -102,6 +102,28 @@ TEST(KillTest, ProgressSurvivesTheProgramBeingKilledAtRandomMoments) {
     EXPECT_GT(lastEventId, 0) << "no analytics event was ever stored";
 }
 
+// The bot reports each attempt as it ends: a run killed while its second attempt is under way has
+// already written the first attempt's whole line.
+TEST(KillTest, ARunKilledAfterItsFirstAttemptHasPrintedThatAttempt) {
+    const std::string binary = ProgramRunner::Binary();
+    if (binary.empty()) GTEST_SKIP() << "VELOMIRE_BINARY is set by ctest";
+    const char* assets = std::getenv("VELOMIRE_ASSETS");
+    PlayerFolder folder("kill-report");
+    std::vector<std::string> args = {"--headless", "--autoplay",           "smart",  "--levels", "3",
+                                     "--data-dir", folder.Path().string(), "--seed", "5"};
+    if (assets) args.insert(args.end(), {"--assets", assets});
+    ProgramRunner::Outcome outcome = ProgramRunner::RunUntilLines(binary, args, 1, std::chrono::seconds(60));
+    ASSERT_TRUE(outcome.killed) << "the run ended before it was killed; its output: " << outcome.out << outcome.err;
+    const std::string firstLine = outcome.out.substr(0, outcome.out.find('\n'));
+    nlohmann::json line = nlohmann::json::parse(firstLine, nullptr, false);
+    ASSERT_TRUE(line.is_object()) << firstLine;
+    EXPECT_EQ(line.value("level", 0), 1) << firstLine;
+    for (const char* key : {"result", "coins_on_level", "coins_total", "race_time", "tile", "lead_m", "cross_speed"})
+        EXPECT_TRUE(line.contains(key)) << key << " missing from " << firstLine;
+    EXPECT_TRUE(line["lead_m"].is_number()) << firstLine;
+    EXPECT_TRUE(line["cross_speed"].is_number()) << firstLine;
+}
+
 // A kill during the very first start can land before the file is switched to a write-ahead log,
 // while a rollback journal is still hot. This builds that moment on purpose: the files are copied
 // while a writer holds its transaction open, as if it had died there.

@@ -23,6 +23,17 @@ std::string ProgramRunner::Binary() {
 
 ProgramRunner::Outcome ProgramRunner::Run(const std::string& binary, const std::vector<std::string>& arguments,
                                           std::chrono::milliseconds killAfter, std::chrono::milliseconds limit) {
+    return Spawn(binary, arguments, killAfter.count() > 0 ? std::min(killAfter, limit) : limit, 0);
+}
+
+ProgramRunner::Outcome ProgramRunner::RunUntilLines(const std::string& binary,
+                                                    const std::vector<std::string>& arguments, int lines,
+                                                    std::chrono::milliseconds limit) {
+    return Spawn(binary, arguments, limit, lines);
+}
+
+ProgramRunner::Outcome ProgramRunner::Spawn(const std::string& binary, const std::vector<std::string>& arguments,
+                                            std::chrono::milliseconds deadline, int killAtLines) {
     int outPipe[2];
     int errPipe[2];
     if (pipe2(outPipe, O_CLOEXEC) != 0 || pipe2(errPipe, O_CLOEXEC) != 0) {
@@ -52,13 +63,14 @@ ProgramRunner::Outcome ProgramRunner::Run(const std::string& binary, const std::
     Outcome outcome;
     using Clock = std::chrono::steady_clock;
     const Clock::time_point started = Clock::now();
-    const std::chrono::milliseconds deadline = killAfter.count() > 0 ? std::min(killAfter, limit) : limit;
     bool outOpen = true;
     bool errOpen = true;
     char buffer[4096];
     while (outOpen || errOpen) {
         auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - (Clock::now() - started));
-        if (left.count() <= 0) {
+        const bool enoughLines =
+            killAtLines > 0 && std::count(outcome.out.begin(), outcome.out.end(), '\n') >= killAtLines;
+        if (left.count() <= 0 || enoughLines) {
             kill(pid, SIGKILL);
             outcome.killed = true;
             break;

@@ -28,6 +28,14 @@ public:
     /// run is then killed only at the `limit` safety bound and reported as killed.
     static Outcome Run(const std::string& binary, const std::vector<std::string>& arguments,
                        std::chrono::milliseconds killAfter, std::chrono::milliseconds limit);
+    /// Starts `binary` and sends SIGKILL as soon as its standard output holds `lines` whole lines
+    /// (or once `limit` has passed): for tests of what a run has written before it dies.
+    static Outcome RunUntilLines(const std::string& binary, const std::vector<std::string>& arguments, int lines,
+                                 std::chrono::milliseconds limit);
+
+private:
+    static Outcome Spawn(const std::string& binary, const std::vector<std::string>& arguments,
+                         std::chrono::milliseconds deadline, int killAtLines);
 };
 
 }  // namespace Reliability
