@@ -1,9 +1,15 @@
 #include "app/CommandLine.h"
 
 #include <CLI/CLI.hpp>
+#include <sys/stat.h>
 
+#include <cerrno>
+#include <cmath>
+#include <cstring>
+#include <fcntl.h>
 #include <stdexcept>
 #include <string>
+#include <unistd.h>
 
 namespace Velomire::App {
 
@@ -26,6 +32,9 @@ CLI::Validator WholeNumber(long long minimum) {
         "INT");
 }
 
+// A moment past this is a typing slip: the game would run on for days to reach it.
+constexpr double kLatestMoment = 3600.0;
+
 CLI::Validator Seconds() {
     return CLI::Validator(
         [](std::string& value) -> std::string {
@@ -33,13 +42,35 @@ CLI::Validator Seconds() {
                 std::size_t used = 0;
                 double s = std::stod(value, &used);
                 if (used != value.size()) throw std::invalid_argument(value);
-                if (!(s >= 0.0)) return "must be 0 or more seconds, got " + value;
+                if (!std::isfinite(s) || s < 0.0 || s > kLatestMoment) {
+                    return "must be from 0 to " + std::to_string(static_cast<int>(kLatestMoment)) +
+                           " seconds of game time, got " + value;
+                }
             } catch (const std::exception&) {
                 return "must be a number of seconds, got '" + value + "'";
             }
             return {};
         },
         "SECONDS");
+}
+
+// Opens the file for writing without changing it, so a bad path fails now and not after the game
+// has run up to the moment; a file made only for the test is removed again.
+std::string CannotWrite(const std::string& file) {
+    struct stat before {};
+    const bool existed = ::stat(file.c_str(), &before) == 0;
+    if (existed && !S_ISREG(before.st_mode)) return "is not a regular file";
+    int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
+    if (fd < 0) return std::strerror(errno);
+    ::close(fd);
+    if (!existed) ::unlink(file.c_str());
+    return {};
+}
+
+ParseResult Refuse(ParseResult result, const std::string& why) {
+    result.exitCode = 2;
+    result.message = "velomire: " + why;
+    return result;
 }
 
 }  // namespace
@@ -50,8 +81,10 @@ ParseResult ParseCommandLine(int argc, const char* const* argv) {
     CLI::App app{"Velomire: grow and shrink your wheel, beat the other one to the coin tiles."};
     app.set_help_flag("-h,--help", "Print this help and exit");
     app.add_flag("--headless", o.headless, "Run without a window or GPU (fixed 1/60 s frame clock)");
-    app.add_option("--frames", o.frames, "Frames to run headless, then exit")->check(WholeNumber(0));
-    app.add_option("--data-dir", o.dataDir, "Folder of velomire.db (default: the per-user data folder)");
+    auto* framesOption =
+        app.add_option("--frames", o.frames, "Frames to run headless, then exit")->check(WholeNumber(0));
+    auto* dataDirOption =
+        app.add_option("--data-dir", o.dataDir, "Folder of velomire.db (default: the per-user data folder)");
     app.add_option("--assets", o.assetsDir, "Content folder (default: the bundled assets)")
         ->check(CLI::ExistingDirectory);
     std::uint64_t seed = 0;
@@ -62,7 +95,8 @@ ParseResult ParseCommandLine(int argc, const char* const* argv) {
     app.add_option("--levels", o.levels, "Level attempts the bot plays")->check(WholeNumber(1));
     app.add_flag("--check-assets", o.checkAssets, "Validate all content, print every problem, exit 1 if any");
     app.add_option("--screenshot", o.screenshotFile, "Save a PNG of the moment given by --at");
-    app.add_option("--at", o.screenshotAt, "Game seconds at which to take the screenshot")->check(Seconds());
+    auto* atOption =
+        app.add_option("--at", o.screenshotAt, "Game seconds at which to take the screenshot")->check(Seconds());
     app.add_option("--analytics-url", o.analyticsUrl, "Where analytics events are delivered");
     app.add_option("--quit-after-frames", o.quitAfterFrames,
                    "Close the window after N presented frames (1: time the start-up)")
@@ -81,6 +115,22 @@ ParseResult ParseCommandLine(int argc, const char* const* argv) {
         return result;
     }
     if (seedOption->count() > 0) o.seed = seed;
+    if (dataDirOption->count() > 0 && o.dataDir.empty()) {
+        return Refuse(result, "--data-dir needs a folder, got an empty name");
+    }
+    if (atOption->count() > 0 && o.screenshotFile.empty()) {
+        return Refuse(result, "--at names the moment of a --screenshot, and none was asked for");
+    }
+    if (!o.screenshotFile.empty() && o.headless) {
+        return Refuse(result,
+                      "--screenshot draws the game (in a hidden window), and --headless runs it without drawing; "
+                      "leave out --headless");
+    }
+    if (framesOption->count() > 0 && !o.autoplay.empty()) {
+        return Refuse(result,
+                      "--frames counts frames of a run without a bot; with --autoplay the run ends after "
+                      "--levels attempts");
+    }
     if (!o.autoplay.empty() && o.levels == 0) {
         result.exitCode = 2;
         result.message = "velomire: --autoplay needs --levels N (how many attempts to play)";
@@ -91,14 +141,17 @@ ParseResult ParseCommandLine(int argc, const char* const* argv) {
         result.message = "velomire: --levels needs --autoplay STRATEGY";
         return result;
     }
-    // A bot filmed with --screenshot plays in a (hidden) window even when --headless is given.
-    const bool windowed = !o.headless || (!o.autoplay.empty() && !o.screenshotFile.empty());
-    if (o.quitAfterFrames > 0 && !windowed) {
+    if (o.quitAfterFrames > 0 && o.headless) {
         result.exitCode = 2;
         result.message =
             "velomire: --quit-after-frames counts window frames, and this run has no window (--headless runs " +
             std::string(o.autoplay.empty() ? "count with --frames N" : "of a bot end with --levels N") + ")";
         return result;
+    }
+    if (!o.screenshotFile.empty()) {
+        const std::string problem = CannotWrite(o.screenshotFile);
+        if (!problem.empty())
+            return Refuse(result, "--screenshot " + o.screenshotFile + ": cannot write there (" + problem + ")");
     }
     return result;
 }

@@ -71,6 +71,7 @@ bool GameRuntime::OpenSettings(std::string& error) {
     Platform::Database::Options dbOptions;
     dbOptions.tables.push_back(Platform::SqliteSettingsStore::Schema());
     dbOptions.tables.push_back(Platform::OutboxAnalyticsClient::Schema());
+    dbOptions.exclusive = true;
     Platform::Database::OpenResult opened = Platform::Database::Open(dataFolder, dbOptions);
     if (!opened) {
         error = "velomire: " + opened.error;

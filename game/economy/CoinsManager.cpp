@@ -43,9 +43,9 @@ void CoinsManager::OnDestroy() {
 }
 
 void CoinsManager::IncreaseCoinsUtil(int count) {
-    coinsCountOnLevel += count;
-    // No copy in memory: the store is the balance, written at once.
-    PlayerSettings::SetInt(CoinsKey, PlayerSettings::GetInt(CoinsKey, 0) + count);
+    coinsCountOnLevel = Platform::SaturatedSum(coinsCountOnLevel, count);
+    // No copy in memory: the store is the balance, added to in one step so no change is lost.
+    PlayerSettings::AddInt(CoinsKey, count);
     Events::CoinsCountChanged.Call();
 }
 
@@ -59,7 +59,8 @@ void CoinsManager::OnCoinPickUp(Coin*) { IncreaseCoinsUtil(1); }
 void CoinsManager::OnMultiplyCoinsCountOnLevel(int multiplier) {
     const int count = coinsCountOnLevel;
     coinsMultiplierOnLevel = multiplier;
-    IncreaseCoinsUtil((multiplier - 1) * count);
+    const std::int64_t gained = (static_cast<std::int64_t>(multiplier) - 1) * count;
+    IncreaseCoinsUtil(Platform::SaturatedInt32(gained));
 }
 
 }  // namespace Velomire

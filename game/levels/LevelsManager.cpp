@@ -10,7 +10,11 @@ using Platform::PlayerSettings;
 using Quarnix::Callback;
 using Quarnix::Events;
 
-int LevelsManager::GetLevel() { return PlayerSettings::GetInt(LevelKey, 0) + 1; }
+int LevelsManager::GetLevel() {
+    // A damaged or edited store may hold anything: the level shown stays from 1 to the largest int.
+    const std::int32_t won = PlayerSettings::GetInt(LevelKey, 0);
+    return Platform::SaturatedSum(won < 0 ? 0 : won, 1);
+}
 
 void LevelsManager::OnCreate() {
     Events::RequestLevelIncrease += Callback<>::Bind<&LevelsManager::OnRequestLevelIncrease>(this);
@@ -20,8 +24,6 @@ void LevelsManager::OnDestroy() {
     Events::RequestLevelIncrease -= Callback<>::Bind<&LevelsManager::OnRequestLevelIncrease>(this);
 }
 
-void LevelsManager::OnRequestLevelIncrease() {
-    PlayerSettings::SetInt(LevelKey, PlayerSettings::GetInt(LevelKey, 0) + 1);
-}
+void LevelsManager::OnRequestLevelIncrease() { PlayerSettings::AddInt(LevelKey, 1); }
 
 }  // namespace Velomire

@@ -10,7 +10,7 @@ public:
     /// Settings-store key of the number of levels won.
     static constexpr const char* LevelKey = "level";
 
-    /// The current level number, 1-based: levels won plus 1.
+    /// The current level number, 1-based: levels won plus 1, never below 1 nor past the largest int.
     static int GetLevel();
 
 protected:

@@ -58,7 +58,7 @@ AnalyticsParameters AnalyticsManager::GetBaseParameters() {
 }
 
 void AnalyticsManager::OnGameStarted() {
-    Platform::PlayerSettings::SetInt(LevelCountKey, GetLevelCount() + 1);
+    Platform::PlayerSettings::AddInt(LevelCountKey, 1);
     AnalyticsClient::Get().Report("level_start", GetBaseParameters());
     AnalyticsClient::Get().Flush();
 }

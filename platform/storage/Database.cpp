@@ -2,12 +2,18 @@
 
 #include "platform/engine/Log.h"
 
+#include <sys/file.h>
+
 #include <cctype>
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
+#include <fcntl.h>
 #include <optional>
 #include <sqlite3.h>
 #include <system_error>
+#include <unistd.h>
 #include <utility>
 
 namespace Platform {
@@ -407,12 +413,49 @@ bool MoveAside(const fs::path& path, fs::path& target, std::string& error) {
     return true;
 }
 
+// Takes the folder's lock file for this process; the kernel lets go of it when the process ends in
+// any way, so a killed game never leaves the folder held. Gives the open descriptor, or -1.
+int HoldFolder(const fs::path& folder, std::string& error) {
+    const fs::path file = folder / Database::LockFileName;
+    int fd = ::open(file.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+    if (fd < 0 && errno == EACCES) fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        error =
+            "data folder " + folder.string() + " cannot be used (" + file.string() + ": " + std::strerror(errno) + ")";
+        return -1;
+    }
+    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        const int why = errno;
+        char holder[32] = {};
+        const ssize_t got = ::pread(fd, holder, sizeof holder - 1, 0);
+        std::string pid = got > 0 ? std::string(holder, static_cast<std::size_t>(got)) : std::string();
+        while (!pid.empty() && std::isspace(static_cast<unsigned char>(pid.back())) != 0) pid.pop_back();
+        ::close(fd);
+        if (why != EWOULDBLOCK) {
+            error =
+                "cannot lock data folder " + folder.string() + " (" + file.string() + ": " + std::strerror(why) + ")";
+        } else {
+            error = "another game is already running on data folder " + folder.string() +
+                    (pid.empty() ? std::string() : " (process " + pid + ")") +
+                    "; close it first, or give this one its own --data-dir";
+        }
+        return -1;
+    }
+    // The process id is only a courtesy for the message above; the lock is what counts.
+    const std::string pid = std::to_string(::getpid()) + "\n";
+    if (::ftruncate(fd, 0) == 0) static_cast<void>(::pwrite(fd, pid.data(), pid.size(), 0));
+    return fd;
+}
+
 }  // namespace
 
-Database::Database(sqlite3* connection, fs::path path, std::vector<std::string> tables)
-    : connection(connection), path(std::move(path)), declaredTables(std::move(tables)) {}
+Database::Database(sqlite3* connection, fs::path path, std::vector<std::string> tables, int folderLock)
+    : connection(connection), folderLock(folderLock), path(std::move(path)), declaredTables(std::move(tables)) {}
 
-Database::~Database() { sqlite3_close_v2(connection); }
+Database::~Database() {
+    sqlite3_close_v2(connection);
+    if (folderLock >= 0) ::close(folderLock);
+}
 
 Database::OpenResult Database::Open(const fs::path& folder, const Options& options) {
     OpenResult result;
@@ -442,6 +485,19 @@ Database::OpenResult Database::Open(const fs::path& folder, const Options& optio
         return result;
     }
 
+    int lock = -1;
+    if (options.exclusive) {
+        lock = HoldFolder(folder, result.error);
+        if (lock < 0) return result;
+    }
+    // Every early return below lets go of the folder again.
+    struct FolderHold {
+        int& fd;
+        ~FolderHold() {
+            if (fd >= 0) ::close(fd);
+        }
+    } hold{lock};
+
     fs::path path = folder / FileName;
     Attempt attempt = TryOpen(path, options, declared);
     if (attempt.verdict == Verdict::Damaged) {
@@ -465,7 +521,7 @@ Database::OpenResult Database::Open(const fs::path& folder, const Options& optio
         result.error = std::move(attempt.reason);
         return result;
     }
-    result.database.reset(new Database(attempt.connection, std::move(path), std::move(names)));
+    result.database.reset(new Database(attempt.connection, std::move(path), std::move(names), std::exchange(lock, -1)));
     return result;
 }
 

@@ -27,6 +27,9 @@ public:
         std::vector<TableSchema> tables;
         /// How long a statement waits for another connection's lock. Usually 1000 ms.
         std::chrono::milliseconds busyTimeout{1000};
+        /// Hold the data folder for this process alone while the database is open (the game does;
+        /// tools that only read the file after a run do not). A second holder is refused.
+        bool exclusive = false;
     };
 
     /// The outcome of Open: a database, or a one-line message for the player.
@@ -50,9 +53,12 @@ public:
 
     /// The database file's name inside the data folder.
     static constexpr std::string_view FileName = "velomire.db";
+    /// The file in the data folder whose lock marks the folder as held by a running game.
+    static constexpr std::string_view LockFileName = "velomire.lock";
 
     /// Opens (creating when missing) `folder/velomire.db`; creates the folder too. A folder that
-    /// cannot be created or written, or a file locked by another program, gives an error; a
+    /// cannot be created or written, a folder held by another game (Options::exclusive), or a file
+    /// locked by another program gives an error; a
     /// damaged file is moved aside to `velomire.db.corrupt-YYYYMMDD-HHMMSS[-N]`.
     static OpenResult Open(const std::filesystem::path& folder, const Options& options);
     /// The per-user data folder: `$XDG_DATA_HOME/velomire`, else `$HOME/.local/share/velomire`.
@@ -73,9 +79,11 @@ public:
 
 private:
     friend class DatabaseHandle;
-    Database(sqlite3* connection, std::filesystem::path path, std::vector<std::string> tables);
+    Database(sqlite3* connection, std::filesystem::path path, std::vector<std::string> tables, int folderLock);
 
     sqlite3* connection;
+    // The open lock file while the folder is held, else -1.
+    int folderLock = -1;
     std::filesystem::path path;
     std::vector<std::string> declaredTables;
 };

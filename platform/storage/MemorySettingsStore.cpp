@@ -16,6 +16,12 @@ void MemorySettingsStore::SetInt(std::string_view key, std::int32_t value) {
     }
 }
 
+std::int32_t MemorySettingsStore::AddInt(std::string_view key, std::int64_t delta, std::int32_t defaultValue) {
+    const std::int32_t sum = SaturatedSum(GetInt(key, defaultValue), delta);
+    SetInt(key, sum);
+    return sum;
+}
+
 bool MemorySettingsStore::HasKey(std::string_view key) const { return values.find(key) != values.end(); }
 
 void MemorySettingsStore::DeleteKey(std::string_view key) {

@@ -20,6 +20,9 @@ public:
         return GetStore().GetInt(key, defaultValue);
     }
     static void SetInt(std::string_view key, std::int32_t value) { GetStore().SetInt(key, value); }
+    static std::int32_t AddInt(std::string_view key, std::int64_t delta, std::int32_t defaultValue = 0) {
+        return GetStore().AddInt(key, delta, defaultValue);
+    }
     static bool HasKey(std::string_view key) { return GetStore().HasKey(key); }
     static void DeleteKey(std::string_view key) { GetStore().DeleteKey(key); }
 

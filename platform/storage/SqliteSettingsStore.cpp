@@ -32,8 +32,14 @@ SqliteSettingsStore::SqliteSettingsStore(Database& database) : database(database
     select = database.Prepare("SELECT value FROM settings WHERE key = ?1", true);
     upsert = database.Prepare(
         "INSERT INTO settings(key, value) VALUES(?1, ?2) ON CONFLICT(key) DO UPDATE SET value = excluded.value", true);
+    // The sum is made by SQLite inside the one statement, so a second writer's change in between
+    // cannot be overwritten; the limits are those of SaturatedSum.
+    add = database.Prepare(
+        "INSERT INTO settings(key, value) VALUES(?1, max(-2147483648, min(2147483647, ?2 + ?3))) "
+        "ON CONFLICT(key) DO UPDATE SET value = max(-2147483648, min(2147483647, value + ?3)) RETURNING value",
+        true);
     remove = database.Prepare("DELETE FROM settings WHERE key = ?1", true);
-    for (const Statement* statement : {&select, &upsert, &remove}) {
+    for (const Statement* statement : {&select, &upsert, &add, &remove}) {
         if (!statement->IsValid()) Log::Error(statement->ErrorMessage());
     }
 }
@@ -67,6 +73,24 @@ void SqliteSettingsStore::SetInt(std::string_view key, std::int32_t value) {
     upsert.BindTextView(1, key);
     upsert.BindInt64(2, value);
     if (!upsert.Execute()) ReportFailure("save", key, upsert);
+}
+
+std::int32_t SqliteSettingsStore::AddInt(std::string_view key, std::int64_t delta, std::int32_t defaultValue) {
+    const std::int32_t expected = SaturatedSum(GetInt(key, defaultValue), delta);
+    constexpr std::int64_t kReach = std::int64_t{1} << 32;
+    add.BindTextView(1, key);
+    add.BindInt64(2, defaultValue);
+    add.BindInt64(3, delta > kReach ? kReach : (delta < -kReach ? -kReach : delta));
+    Statement::StepResult step = add.Step();
+    std::int32_t result = expected;
+    if (step == Statement::StepResult::Row) {
+        result = SaturatedInt32(add.ColumnInt64(0));
+        add.Reset();
+    } else {
+        add.Reset();
+        ReportFailure("save", key, add);
+    }
+    return result;
 }
 
 bool SqliteSettingsStore::HasKey(std::string_view key) const {

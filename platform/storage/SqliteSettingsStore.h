@@ -22,6 +22,7 @@ public:
 
     std::int32_t GetInt(std::string_view key, std::int32_t defaultValue) const override;
     void SetInt(std::string_view key, std::int32_t value) override;
+    std::int32_t AddInt(std::string_view key, std::int64_t delta, std::int32_t defaultValue) override;
     bool HasKey(std::string_view key) const override;
     void DeleteKey(std::string_view key) override;
 
@@ -32,6 +33,7 @@ private:
     // Stepping a statement changes it, yet a read is logically const.
     mutable Statement select;
     Statement upsert;
+    Statement add;
     Statement remove;
 };
 

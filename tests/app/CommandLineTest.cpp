@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -15,16 +18,17 @@ Velomire::App::ParseResult Parse(std::vector<std::string> args) {
 }
 
 TEST(CommandLine, ReadsTheOptions) {
-    auto r = Parse({"--headless", "--frames", "600", "--data-dir", "/tmp/x", "--seed", "7", "--autoplay", "smart",
-                    "--levels", "15"});
+    auto r = Parse({"--headless", "--frames", "600", "--data-dir", "/tmp/x", "--seed", "7"});
     ASSERT_FALSE(r.exitCode) << r.message;
     EXPECT_TRUE(r.options.headless);
     EXPECT_EQ(r.options.frames, 600);
     EXPECT_EQ(r.options.dataDir, "/tmp/x");
     EXPECT_EQ(r.options.seed, 7u);
-    EXPECT_EQ(r.options.autoplay, "smart");
-    EXPECT_EQ(r.options.levels, 15);
     EXPECT_EQ(r.options.quitAfterFrames, 0) << "the window stays open unless asked";
+    auto bot = Parse({"--headless", "--autoplay", "smart", "--levels", "15"});
+    ASSERT_FALSE(bot.exitCode) << bot.message;
+    EXPECT_EQ(bot.options.autoplay, "smart");
+    EXPECT_EQ(bot.options.levels, 15);
 }
 
 TEST(CommandLine, QuitAfterFramesIsTakenWhereAWindowIsShown) {
@@ -65,14 +69,42 @@ TEST(CommandLine, BadInputGivesOneClearLineAndANonZeroExit) {
         {{"--quit-after-frames", "two"}, "whole number"},
         {{"--headless", "--quit-after-frames", "1"}, "--frames"},
         {{"--headless", "--autoplay", "idle", "--levels", "1", "--quit-after-frames", "1"}, "--levels"},
+        {{"--screenshot", "s.png", "--at", "inf"}, "from 0 to 3600 seconds"},
+        {{"--screenshot", "s.png", "--at", "nan"}, "from 0 to 3600 seconds"},
+        {{"--screenshot", "s.png", "--at", "1e308"}, "from 0 to 3600 seconds"},
+        {{"--screenshot", "s.png", "--at", "-1"}, "from 0 to 3600 seconds"},
+        {{"--screenshot", "s.png", "--headless"}, "--headless"},
+        {{"--at", "3"}, "--screenshot"},
+        {{"--headless", "--frames", "60", "--autoplay", "smart", "--levels", "1"}, "--levels"},
+        {{"--data-dir", ""}, "--data-dir"},
+        {{"--screenshot", "/definitely/not/here/shot.png", "--at", "1"}, "/definitely/not/here/shot.png"},
+        {{"--screenshot", "/tmp", "--at", "1"}, "not a regular file"},
     };
     for (const Case& c : cases) {
         auto r = Parse(c.args);
-        ASSERT_TRUE(r.exitCode) << c.args[0];
-        EXPECT_NE(*r.exitCode, 0);
+        ASSERT_TRUE(r.exitCode) << testing::PrintToString(c.args);
+        EXPECT_EQ(*r.exitCode, 2) << r.message;
         EXPECT_NE(r.message.find(c.mentions), std::string::npos) << r.message;
         EXPECT_EQ(r.message.find('\n'), std::string::npos) << "one line: " << r.message;
     }
+}
+
+TEST(CommandLine, CheckingTheScreenshotPathLeavesNoFileAndChangesNone) {
+    const std::filesystem::path folder = std::filesystem::path(testing::TempDir()) / "velomire-shot-path";
+    std::filesystem::remove_all(folder);
+    std::filesystem::create_directories(folder);
+    const std::filesystem::path fresh = folder / "fresh.png";
+    const std::filesystem::path kept = folder / "kept.png";
+    { std::ofstream(kept) << "earlier shot"; }
+    for (const std::filesystem::path& file : {fresh, kept}) {
+        auto r = Parse({"--screenshot", file.string(), "--at", "2.5"});
+        ASSERT_FALSE(r.exitCode) << r.message;
+        EXPECT_DOUBLE_EQ(r.options.screenshotAt, 2.5);
+    }
+    EXPECT_FALSE(std::filesystem::exists(fresh));
+    std::ifstream in(kept);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "earlier shot");
+    std::filesystem::remove_all(folder);
 }
 
 TEST(CommandLine, HelpListsTheOptionsAndExitsZero) {
