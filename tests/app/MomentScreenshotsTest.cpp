@@ -22,6 +22,7 @@
 #include "platform/render/Camera.h"
 #include "platform/render/PixelImage.h"
 #include "platform/render/PngFile.h"
+#include "platform/render/Ray.h"
 #include "platform/sdl/SdlRenderBackend.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Image.h"
@@ -98,27 +99,68 @@ int CountNear(const Platform::PixelImage& image, Vector2 screenPoint, int halfWi
     return count;
 }
 
-/// Dark tire pixels on a ring midway across the wheel's tire, where the camera draws the wheel.
-/// Returns -1 when the wheel is not on screen.
-int DarkTireSamples(const Platform::PixelImage& image, const Platform::Camera& camera, const Velomire::Character& wheel,
-                    int samples) {
+/// What a wheel's rig covers, seen through the camera: its tire and the rider's column above it,
+/// in the plane of the wheel's lane.
+struct RigCover {
+    const Platform::Camera* camera = nullptr;
+    Vector3 centre;
+    float radius = 0.0f;
+
+    /// True when the camera's ray through viewport point (x, y) meets the rig before anything
+    /// behind its lane.
+    bool Covers(float x, float y) const {
+        if (!camera) return false;
+        const Platform::Ray ray = camera->ViewportPointToRay({x, y});
+        if (std::fabs(ray.direction.z) < 1e-4f) return false;
+        const float t = (centre.z - ray.origin.z) / ray.direction.z;
+        if (t <= 0.0f) return false;
+        const Vector3 p = ray.origin + ray.direction * t - centre;
+        const bool onTire = std::hypot(p.x, p.y) <= radius;
+        const bool onRider = std::fabs(p.x) <= 0.4f && p.y >= 0.0f && p.y <= radius + 1.6f;
+        return onTire || onRider;
+    }
+};
+
+RigCover CoverOf(const Platform::Camera& camera, const Velomire::Character& wheel) {
+    const auto* collider = wheel.GetComponent<Platform::CircleCollider2D>();
+    return {&camera, wheel.GetTransform().GetPosition(), collider ? collider->GetRadius() * 1.15f : 0.0f};
+}
+
+/// Tire samples on the lower half of a ring midway across the wheel's tire, where the camera draws the wheel:
+/// how many of them are dark, and how many could be seen at all (not inside `hiddenBy`, the
+/// rig nearer the camera). Seen is -1 when the wheel is not on screen.
+struct TireSamples {
+    int dark = 0;
+    int seen = -1;
+};
+
+TireSamples DarkTireSamples(const Platform::PixelImage& image, const Platform::Camera& camera,
+                            const Velomire::Character& wheel, int samples, const RigCover& hiddenBy = {}) {
     const Vector3 centre = wheel.GetTransform().GetPosition();
     const Vector3 at = camera.WorldToViewportPoint(centre);
     const float px = at.x * kWidth;
     const float py = (1.0f - at.y) * kHeight;
-    if (at.z <= 0.0f || px < 0.0f || px >= kWidth || py < 0.0f || py >= kHeight) return -1;
+    if (at.z <= 0.0f || px < 0.0f || px >= kWidth || py < 0.0f || py >= kHeight) return {};
     const auto* collider = wheel.GetComponent<Platform::CircleCollider2D>();
-    if (!collider) return -1;
-    const Vector3 rimAt = camera.WorldToViewportPoint(centre + Vector3{collider->GetRadius() * 0.8f, 0.0f, 0.0f});
-    const float rim = std::fabs(rimAt.x * kWidth - px);
-    int dark = 0;
+    if (!collider) return {};
+    const float radius = collider->GetRadius() * 0.8f;
+    TireSamples result;
+    result.seen = 0;
     for (int k = 0; k < samples; ++k) {
-        const float a = static_cast<float>(k) * 6.2831853f / static_cast<float>(samples);
-        const int x = std::clamp(static_cast<int>(px + rim * std::cos(a)), 0, kWidth - 1);
-        const int y = std::clamp(static_cast<int>(py + rim * std::sin(a)), 0, kHeight - 1);
-        dark += Luminance(image.GetPixel(x, y)) < 0.2f;
+        // The lower half of a ring in the wheel's own plane, through the camera (a turned camera
+        // sees an ellipse): the frame and the rider stand on the upper half.
+        const float a = 3.1415927f * (1.0f + (static_cast<float>(k) + 0.5f) / static_cast<float>(samples));
+        const Vector3 rim =
+            camera.WorldToViewportPoint(centre + Vector3{radius * std::cos(a), radius * std::sin(a), 0.0f});
+        const float fx = rim.x * kWidth;
+        const float fy = (1.0f - rim.y) * kHeight;
+        if (hiddenBy.Covers(rim.x, rim.y)) continue;
+        ++result.seen;
+        const int x = std::clamp(static_cast<int>(fx), 0, kWidth - 1);
+        const int y = std::clamp(static_cast<int>(fy), 0, kHeight - 1);
+        result.dark += Luminance(image.GetPixel(x, y)) < 0.2f;
     }
-    return dark;
+    return result;
 }
 
 enum class Moment { Start, Race, Settlement, Result };
@@ -157,8 +199,9 @@ TEST_F(MomentScreenshotsTest, StartRaceSettlementAndResultLookAsAPlayerSeesThem)
     Quarnix::Events::GameStarted += Quarnix::Callback<>::Bind<&MomentScreenshotsTest::OnGameStarted>();
     std::map<Moment, double> takenAt;
     constexpr int kTireSamples = 24;
-    int playerTire = -2;
-    int opponentTire = -2;
+    TireSamples playerTire;
+    TireSamples opponentTire;
+    TireSamples startPlayerTire;
     // A coin label on a finish tile in view at the settlement (not the recorded tile, which may be
     // flashing white), and a point on the same tile face beside it; screen pixels.
     const Platform::Text* tileLabel = nullptr;
@@ -212,10 +255,15 @@ TEST_F(MomentScreenshotsTest, StartRaceSettlementAndResultLookAsAPlayerSeesThem)
                     break;
                 }
             }
-            if (m == Moment::Race && camera && player && opponent) {
-                // Where the camera has the wheels in this very frame.
+            // Where the camera has the wheels in this very frame: the player's mid-race, the
+            // opponent's at the start, where the two stand side by side and must not merge. It races
+            // a lane further back, so where the player's rig stands in front of it its tire is
+            // rightly hidden.
+            if (m == Moment::Race && camera && player)
                 playerTire = DarkTireSamples(shots[m], *camera, *player, kTireSamples);
-                opponentTire = DarkTireSamples(shots[m], *camera, *opponent, kTireSamples);
+            if (m == Moment::Start && camera && player && opponent) {
+                opponentTire = DarkTireSamples(shots[m], *camera, *opponent, kTireSamples, CoverOf(*camera, *player));
+                startPlayerTire = DarkTireSamples(shots[m], *camera, *player, kTireSamples);
             }
         }
         return !shots.count(Moment::Result);
@@ -239,10 +287,13 @@ TEST_F(MomentScreenshotsTest, StartRaceSettlementAndResultLookAsAPlayerSeesThem)
         EXPECT_GE(CoarseColours(shots[moment]), 8) << name << " is nearly blank";
     }
 
-    EXPECT_GE(playerTire, kTireSamples * 2 / 3)
-        << "the player's tire is not drawn where the camera has it (-1: off screen)";
-    EXPECT_GE(opponentTire, kTireSamples * 2 / 3)
-        << "the opponent's tire is not drawn where the camera has it (-1: off screen)";
+    EXPECT_GE(playerTire.seen, kTireSamples) << "the player's wheel is off screen";
+    EXPECT_GE(playerTire.dark, kTireSamples * 2 / 3) << "the player's tire is not drawn where the camera has it";
+    EXPECT_GE(startPlayerTire.dark, kTireSamples * 2 / 3) << "the player's tire is not drawn at the start";
+    EXPECT_GE(opponentTire.seen, kTireSamples / 4)
+        << "the opponent's wheel is off screen or hidden behind the player's";
+    EXPECT_GE(opponentTire.dark, opponentTire.seen * 2 / 3)
+        << "the opponent's tire is not drawn where the camera has it (" << opponentTire.seen << " samples seen)";
 
     // The coin labels stand on the tiles' faces in the world: the label's colour where it is,
     // and only the tile's own colour beside it on the same face.

@@ -239,15 +239,17 @@ TEST_F(ShippedCameraContent, FramingsShowTheWheelAndTheRoadAhead) {
     EXPECT_GT(wheelX, 0.1f);
     EXPECT_LT(wheelX, 1.0f / 3.0f) << "the race framing keeps the wheel in the left third";
     EXPECT_TRUE(InView(game, {13, -r, 0})) << "and shows at least 13 m of road ahead";
-    EXPECT_TRUE(InView(game, {-r, -r - 3, 0})) << "with the road below the wheel";
+    EXPECT_TRUE(InView(game, {0, -r, -0.8f})) << "with the road's front edge under the wheel";
     EXPECT_GT(game.duration, 1.0f) << "eased in over most of the countdown";
 
-    for (const char* name : {"jump", "far"}) {
-        const CameraState& wide = *settings->FindState(name);
-        EXPECT_GT(SpanAcross(wide), SpanAcross(game) * 1.2f) << name << " pulls back";
-        EXPECT_LT(Seen(wide, {0, 0, 0}).x, 1.0f / 3.0f) << name << " keeps the wheel on the left";
+    // The flight framings keep the wheel as big as the race does (the race framing test holds
+    // them to that) and turn to what lies ahead instead of pulling back.
+    for (const char* name : {"jump", "far", "near"}) {
+        const CameraState& other = *settings->FindState(name);
+        EXPECT_LT(Seen(other, {0, 0, 0}).x, 1.0f / 3.0f) << name << " keeps the wheel on the left";
+        EXPECT_TRUE(InView(other, {13, -r, 0})) << name << " shows at least 13 m of road ahead";
     }
-    EXPECT_TRUE(InView(*settings->FindState("far"), {15, -14, 0})) << "far shows a big drop ahead";
+    EXPECT_TRUE(InView(*settings->FindState("far"), {24, -r, 0})) << "far shows 24 m of road ahead";
     EXPECT_TRUE(InView(*settings->FindState("jump"), {15, 8, 0})) << "jump shows the flight ahead";
 }
 
