@@ -1,6 +1,10 @@
 #include "app/SceneValues.h"
 
+#include "game/levels/ContentLimits.h"
+
 #include "platform/engine/JsonFields.h"
+
+#include <cmath>
 
 namespace Velomire::App {
 
@@ -71,7 +75,13 @@ std::unique_ptr<Platform::DataAsset> SceneValues::Read(const nlohmann::json& jso
     generation.Vec3("offset", g.offset);
     generation.Vec3("rotation", g.rotation);
     generation.Vec3("scale", g.scale);
-    generation.Float("finishLength", g.finishLength);
+    if (generation.Float("finishLength", g.finishLength) &&
+        std::fabs(g.finishLength) > ContentLimits::MaxFinishLength) {
+        generation.Problem("finishLength", "is " + nlohmann::json(g.finishLength).dump() +
+                                               " m, over the cap on the finish length (expected -" +
+                                               nlohmann::json(ContentLimits::MaxFinishLength).dump() + " to " +
+                                               nlohmann::json(ContentLimits::MaxFinishLength).dump() + " m)");
+    }
     generation.Vec3("finishOffset", g.finishOffset);
     if (const auto it = generation.Json().find("levels"); it == generation.Json().end()) {
         generation.Problem("levels", "is missing (expected the level names in play order)");

@@ -3,7 +3,7 @@
 #include "platform/engine/JsonFields.h"
 #include "platform/engine/Resources.h"
 
-#include <initializer_list>
+#include <optional>
 #include <string>
 
 namespace Velomire {
@@ -11,25 +11,6 @@ namespace Velomire {
 namespace {
 
 using Platform::JsonFields;
-
-std::string Join(std::initializer_list<const char*> names) {
-    std::string out;
-    for (const char* n : names) out += (out.empty() ? "" : ", ") + std::string(n);
-    return out;
-}
-
-/// Reports every field of `fields` that is not in `allowed`.
-void RejectUnknown(const JsonFields& fields, std::initializer_list<const char*> allowed, const char* what) {
-    if (!fields.Json().is_object()) return;
-    for (const auto& [key, value] : fields.Json().items()) {
-        bool known = false;
-        for (const char* name : allowed) known = known || key == name;
-        if (!known) {
-            fields.Problem(key.c_str(),
-                           std::string("is not a field of ") + what + " (expected one of: " + Join(allowed) + ")");
-        }
-    }
-}
 
 bool ReadEase(const JsonFields& fields, const char* field, Platform::Ease& out) {
     std::string name;
@@ -49,7 +30,7 @@ bool ReadEase(const JsonFields& fields, const char* field, Platform::Ease& out) 
 }
 
 void ReadState(const JsonFields& fields, CameraState& out) {
-    RejectUnknown(fields, {"localPosition", "localRotation", "fov", "duration", "ease"}, "a camera framing");
+    fields.Only({"localPosition", "localRotation", "fov", "duration", "ease"}, "a camera framing");
     fields.Vec3("localPosition", out.localPosition);
     fields.Vec3("localRotation", out.localRotation);
     fields.Float("fov", out.fov, 1.0f, 179.0f);
@@ -81,33 +62,37 @@ std::unique_ptr<CameraSettings> CameraSettings::Read(const nlohmann::json& docum
     const std::size_t before = context.problems.lines.size();
     auto settings = std::make_unique<CameraSettings>();
     const JsonFields root(document, context);
-    RejectUnknown(root,
-                  {"type", "frameRate", "clipPlanes", "fog", "follow", "stateStart", "stateGame", "stateSucceed",
-                   "stateLose", "states"},
-                  "CameraSettings");
+    root.Only({"type", "frameRate", "clipPlanes", "fog", "follow", "stateStart", "stateGame", "stateSucceed",
+               "stateLose", "states"},
+              "CameraSettings");
 
-    if (root.Int("frameRate", settings->frameRate) && settings->frameRate != -1 &&
-        (settings->frameRate < 10 || settings->frameRate > 240)) {
-        root.Problem("frameRate", "is " + std::to_string(settings->frameRate) +
+    if (!root.Has("frameRate")) {
+        root.Problem("frameRate", "is missing (expected -1 for as fast as the display allows, or 10 to 240)");
+    } else if (const std::optional<int> rate = JsonFields::ToInt(document["frameRate"]);
+               !rate || (*rate != -1 && (*rate < 10 || *rate > 240))) {
+        root.Problem("frameRate", (document["frameRate"].is_number() ? "is " + document["frameRate"].dump()
+                                                                     : std::string("is not a whole number")) +
                                       " (expected -1 for as fast as the display allows, or 10 to 240)");
+    } else {
+        settings->frameRate = *rate;
     }
 
     const JsonFields clip = root.Object("clipPlanes");
-    RejectUnknown(clip, {"near", "far"}, "clipPlanes");
+    clip.Only({"near", "far"}, "clipPlanes");
     if (clip.Float("near", settings->nearClipPlane, 0.01f, 100.0f) && clip.Float("far", settings->farClipPlane) &&
         !(settings->farClipPlane > settings->nearClipPlane)) {
         clip.Problem("far", "is not beyond near (expected a distance greater than near, such as 400)");
     }
 
     const JsonFields fog = root.Object("fog");
-    RejectUnknown(fog, {"start", "end"}, "fog");
+    fog.Only({"start", "end"}, "fog");
     if (fog.Float("start", settings->fogStart, 0.0f, 100000.0f) && fog.Float("end", settings->fogEnd) &&
         !(settings->fogEnd > settings->fogStart)) {
         fog.Problem("end", "is not beyond start (expected a distance greater than start, such as 160)");
     }
 
     const JsonFields follow = root.Object("follow");
-    RejectUnknown(follow, {"lerpX", "lerpY", "lerpZ"}, "follow");
+    follow.Only({"lerpX", "lerpY", "lerpZ"}, "follow");
     follow.Float("lerpX", settings->lerpX, 0.0f, 1000.0f);
     follow.Float("lerpY", settings->lerpY, 0.0f, 1000.0f);
     follow.Float("lerpZ", settings->lerpZ, 0.0f, 1000.0f);

@@ -9,20 +9,10 @@ namespace Velomire {
 
 std::unique_ptr<ColorSheme> ColorSheme::Read(const nlohmann::json& document, Platform::ContentReadContext& context) {
     const std::size_t before = context.problems.lines.size();
-    static constexpr const char* fieldNames[] = {"road01Color", "road02Color", "gradientTopColor",
-                                                 "gradientBottomColor", "fogColor"};
-    for (const auto& [key, value] : document.items()) {
-        bool known = key == "type";
-        for (const char* name : fieldNames) known = known || key == name;
-        if (!known) {
-            context.Problem(key,
-                            "is not a field of a ColorSheme (expected one of: type, road01Color, road02Color, "
-                            "gradientTopColor, gradientBottomColor, fogColor)");
-        }
-    }
-
     auto sheme = std::make_unique<ColorSheme>();
     const Platform::JsonFields fields(document, context);
+    fields.Only({"type", "road01Color", "road02Color", "gradientTopColor", "gradientBottomColor", "fogColor"},
+                "a ColorSheme");
     fields.Colour("road01Color", sheme->road01Color);
     fields.Colour("road02Color", sheme->road02Color);
     fields.Colour("gradientTopColor", sheme->gradientTopColor);

@@ -1,25 +1,8 @@
 #include "game/levels/GenerationManager.h"
 
+#include "game/levels/BlockKinds.h"
 #include "game/levels/Level.h"
 #include "game/levels/LevelRoadBlock.h"
-#include "game/levels/LevelRoadBlock1.h"
-#include "game/levels/LevelRoadBlock10.h"
-#include "game/levels/LevelRoadBlock11.h"
-#include "game/levels/LevelRoadBlock12.h"
-#include "game/levels/LevelRoadBlock13.h"
-#include "game/levels/LevelRoadBlock14.h"
-#include "game/levels/LevelRoadBlock15.h"
-#include "game/levels/LevelRoadBlock16.h"
-#include "game/levels/LevelRoadBlock17.h"
-#include "game/levels/LevelRoadBlock18.h"
-#include "game/levels/LevelRoadBlock2.h"
-#include "game/levels/LevelRoadBlock3.h"
-#include "game/levels/LevelRoadBlock4.h"
-#include "game/levels/LevelRoadBlock5.h"
-#include "game/levels/LevelRoadBlock6.h"
-#include "game/levels/LevelRoadBlock7.h"
-#include "game/levels/LevelRoadBlock8.h"
-#include "game/levels/LevelRoadBlock9.h"
 #include "game/levels/LevelsManager.h"
 
 #include "framework/events/Events.h"
@@ -38,27 +21,11 @@ using Quarnix::Callback;
 using Quarnix::Events;
 using Quarnix::Pool::PoolsManager;
 
-const std::array<std::optional<std::type_index>, 19> GenerationManager::blockTypes = {
-    std::nullopt,
-    typeid(LevelRoadBlock1),
-    typeid(LevelRoadBlock2),
-    typeid(LevelRoadBlock3),
-    typeid(LevelRoadBlock4),
-    typeid(LevelRoadBlock5),
-    typeid(LevelRoadBlock6),
-    typeid(LevelRoadBlock7),
-    typeid(LevelRoadBlock8),
-    typeid(LevelRoadBlock9),
-    typeid(LevelRoadBlock10),
-    typeid(LevelRoadBlock11),
-    typeid(LevelRoadBlock12),
-    typeid(LevelRoadBlock13),
-    typeid(LevelRoadBlock14),
-    typeid(LevelRoadBlock15),
-    typeid(LevelRoadBlock16),
-    typeid(LevelRoadBlock17),
-    typeid(LevelRoadBlock18),
-};
+const std::array<std::optional<std::type_index>, 19> GenerationManager::blockTypes = [] {
+    std::array<std::optional<std::type_index>, 19> types;
+    for (const BlockKinds::Kind& kind : BlockKinds::All()) types[static_cast<std::size_t>(kind.number)] = kind.type;
+    return types;
+}();
 
 float GenerationManager::levelLength = 0.0f;
 Platform::Vector3 GenerationManager::finishPosition;
@@ -118,7 +85,7 @@ Platform::Vector3 GenerationManager::SpawnBlocks(const Level& level, Platform::V
         const std::string where =
             "Level '" + level.name + "' block " + std::to_string(i) + " (number " + std::to_string(number) + ")";
         if (number < 1 || number >= static_cast<int>(blockTypes.size())) {
-            Platform::Log::Error(where + " is not a block number (expected 1 to 18); skipped.");
+            Platform::Log::Error(where + " is not a block number (expected " + BlockKinds::Expected() + "); skipped.");
             continue;
         }
         const std::type_index type = *blockTypes[static_cast<std::size_t>(number)];

@@ -1,10 +1,13 @@
 #include "game/levels/LevelReader.h"
 
+#include "game/levels/BlockKinds.h"
+#include "game/levels/ContentLimits.h"
 #include "game/levels/Level.h"
 
+#include "platform/engine/JsonFields.h"
 #include "platform/engine/Resources.h"
 
-#include <algorithm>
+#include <optional>
 #include <string>
 
 namespace Velomire {
@@ -12,19 +15,11 @@ namespace Velomire {
 std::unique_ptr<Level> LevelReader::Read(const nlohmann::json& document, Platform::ContentReadContext& context) {
     const std::size_t before = context.problems.lines.size();
     auto level = std::make_unique<Level>();
-    for (const auto& [key, value] : document.items()) {
-        if (key != "type" && key != "blocks" && key != "levelTemplate" && key != "endPosition") {
-            context.Problem(key,
-                            "is not a field of a Level (expected one of: type, blocks, levelTemplate, endPosition)");
-        }
-    }
+    const Platform::JsonFields fields(document, context);
+    fields.Only({"type", "blocks", "levelTemplate", "endPosition"}, "a Level");
 
-    const auto blocks = document.find("blocks");
-    const auto levelTemplate = document.find("levelTemplate");
-    const auto endPosition = document.find("endPosition");
-    const bool hasBlocks = blocks != document.end();
-    const bool hasTemplate = levelTemplate != document.end();
-
+    const bool hasBlocks = fields.Has("blocks");
+    const bool hasTemplate = fields.Has("levelTemplate");
     if (hasBlocks && hasTemplate) {
         context.Problem("blocks", "is given together with levelTemplate (expected either blocks or levelTemplate)");
     } else if (!hasBlocks && !hasTemplate) {
@@ -32,44 +27,46 @@ std::unique_ptr<Level> LevelReader::Read(const nlohmann::json& document, Platfor
                         "and levelTemplate are both missing (expected a list of block numbers, or a levelTemplate)");
     }
 
-    if (hasBlocks) {
-        if (!blocks->is_array() || blocks->empty()) {
-            context.Problem("blocks", std::string(blocks->is_array() ? "is empty" : "is not a list") +
-                                          " (expected a list of block numbers from 1 to 18)");
+    const std::string expected = BlockKinds::Expected();
+    const std::string expectedList =
+        "a list of block numbers from " + std::to_string(BlockKinds::First) + " to " + std::to_string(BlockKinds::Last);
+    if (const nlohmann::json* blocks = fields.List("blocks", expectedList)) {
+        if (blocks->empty()) {
+            context.Problem("blocks", "is empty (expected " + expectedList + ")");
+        } else if (blocks->size() > static_cast<std::size_t>(ContentLimits::MaxBlocksPerLevel)) {
+            context.Problem("blocks", "holds " + std::to_string(blocks->size()) +
+                                          " blocks, over the cap of blocks per level (expected at most " +
+                                          std::to_string(ContentLimits::MaxBlocksPerLevel) + ")");
         } else {
             for (std::size_t i = 0; i < blocks->size(); ++i) {
-                const auto& b = (*blocks)[i];
+                const nlohmann::json& b = (*blocks)[i];
                 const std::string field = "blocks[" + std::to_string(i) + "]";
                 if (!b.is_number_integer()) {
-                    context.Problem(field, "is not a whole number (expected a block number from 1 to 18)");
-                } else if (b.get<long long>() < 1 || b.get<long long>() > 18) {
-                    context.Problem(field, std::to_string(b.get<long long>()) +
-                                               " is out of range (expected a block number from 1 to 18)");
+                    context.Problem(field, "is not a whole number (expected " + expected + ")");
+                } else if (const std::optional<int> number = Platform::JsonFields::ToInt(b);
+                           !number || !BlockKinds::Find(*number)) {
+                    context.Problem(field, b.dump() + " is out of range (expected " + expected + ")");
                 } else {
-                    level->blocks.push_back(b.get<int>());
+                    level->blocks.push_back(*number);
                 }
             }
         }
     }
 
     if (hasTemplate) {
-        if (!levelTemplate->is_string() || levelTemplate->get<std::string>().empty()) {
+        const nlohmann::json& name = document["levelTemplate"];
+        if (!name.is_string() || name.get<std::string>().empty()) {
             context.Problem("levelTemplate", "is not a name (expected the name of a whole-track template)");
         } else {
-            level->levelTemplateName = levelTemplate->get<std::string>();
+            level->levelTemplateName = name.get<std::string>();
         }
     }
 
-    if (endPosition != document.end()) {
-        const auto& e = *endPosition;
-        const bool point = e.is_array() && (e.size() == 2 || e.size() == 3) &&
-                           std::all_of(e.begin(), e.end(), [](const nlohmann::json& v) { return v.is_number(); });
+    if (fields.Has("endPosition")) {
         if (!hasTemplate) {
             context.Problem("endPosition", "is given without levelTemplate (expected it only with a levelTemplate)");
-        } else if (!point) {
+        } else if (!Platform::JsonFields::ToPoint(document["endPosition"], true, level->endPosition)) {
             context.Problem("endPosition", "is not a point (expected [x, y] or [x, y, z] in metres)");
-        } else {
-            level->endPosition = {e[0].get<float>(), e[1].get<float>(), e.size() == 3 ? e[2].get<float>() : 0.0f};
         }
     } else if (hasTemplate) {
         context.Problem("endPosition",

@@ -1,13 +1,16 @@
 #include "platform/engine/JsonFields.h"
 
+#include <cfloat>
+#include <climits>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 
 namespace Platform {
 
 namespace {
 
-bool IsNumber(const nlohmann::json& v) { return v.is_number() && std::isfinite(v.get<double>()); }
+std::string Text(long long value) { return std::to_string(value); }
 
 bool HexColour(const std::string& text, Color& out) {
     if ((text.size() != 7 && text.size() != 9) || text[0] != '#') return false;
@@ -23,6 +26,43 @@ bool HexColour(const std::string& text, Color& out) {
 
 }  // namespace
 
+std::optional<float> JsonFields::ToFloat(const nlohmann::json& v) {
+    if (!v.is_number()) return std::nullopt;
+    const double d = v.get<double>();
+    // A double beyond the float range would become infinity once stored.
+    if (!std::isfinite(d) || std::fabs(d) > static_cast<double>(FLT_MAX)) return std::nullopt;
+    return static_cast<float>(d);
+}
+
+std::optional<int> JsonFields::ToInt(const nlohmann::json& v) {
+    if (v.is_number_unsigned()) {
+        const std::uint64_t u = v.get<std::uint64_t>();
+        if (u > static_cast<std::uint64_t>(INT_MAX)) return std::nullopt;
+        return static_cast<int>(u);
+    }
+    if (!v.is_number_integer()) return std::nullopt;
+    const std::int64_t i = v.get<std::int64_t>();
+    if (i < INT_MIN || i > INT_MAX) return std::nullopt;
+    return static_cast<int>(i);
+}
+
+std::string JsonFields::NumberProblem(const nlohmann::json& v) {
+    if (v.is_number() && !ToFloat(v)) return "is " + v.dump() + ", beyond what a float holds";
+    return "is not a number";
+}
+
+void JsonFields::RejectUnknown(const nlohmann::json& object, ContentReadContext& context, const std::string& prefix,
+                               std::initializer_list<const char*> allowed, const std::string& kind) {
+    if (!object.is_object()) return;
+    std::string list;
+    for (const char* a : allowed) list += (list.empty() ? "" : ", ") + std::string(a);
+    for (const auto& [key, value] : object.items()) {
+        bool known = false;
+        for (const char* a : allowed) known = known || key == a;
+        if (!known) context.Problem(prefix + key, "is not a field of " + kind + " (expected one of: " + list + ")");
+    }
+}
+
 JsonFields::JsonFields(const nlohmann::json& o, ContentReadContext& c, std::string p)
     : object(o), context(c), path(std::move(p)) {}
 
@@ -31,6 +71,23 @@ std::string JsonFields::PathOf(const char* field) const { return path.empty() ? 
 void JsonFields::Problem(const char* field, const std::string& what) const { context.Problem(PathOf(field), what); }
 
 bool JsonFields::Has(const char* field) const { return object.is_object() && object.contains(field); }
+
+void JsonFields::Only(std::initializer_list<const char*> allowed, const std::string& kind) const {
+    RejectUnknown(object, context, path.empty() ? path : path + ".", allowed, kind);
+}
+
+const nlohmann::json* JsonFields::List(const char* field, const std::string& expected, bool required) const {
+    const nlohmann::json* v = Find(field, false);
+    if (!v) {
+        if (required) Problem(field, "is missing (expected " + expected + ")");
+        return nullptr;
+    }
+    if (!v->is_array()) {
+        Problem(field, "is not a list (expected " + expected + ")");
+        return nullptr;
+    }
+    return v;
+}
 
 const nlohmann::json* JsonFields::Find(const char* field, bool required) const {
     if (object.is_object()) {
@@ -53,11 +110,12 @@ JsonFields JsonFields::Object(const char* field) const {
 bool JsonFields::Float(const char* field, float& out, bool required) const {
     const nlohmann::json* v = Find(field, required);
     if (!v) return false;
-    if (!IsNumber(*v)) {
-        Problem(field, "is not a number (expected a number such as 1.5)");
+    const std::optional<float> value = ToFloat(*v);
+    if (!value) {
+        Problem(field, NumberProblem(*v) + " (expected a number such as 1.5)");
         return false;
     }
-    out = v->get<float>();
+    out = *value;
     return true;
 }
 
@@ -80,7 +138,26 @@ bool JsonFields::Int(const char* field, int& out, bool required) const {
         Problem(field, "is not a whole number (expected an integer such as 3)");
         return false;
     }
-    out = v->get<int>();
+    const std::optional<int> value = ToInt(*v);
+    if (!value) {
+        Problem(field, "is " + v->dump() + ", beyond what a whole number field holds (expected " + Text(INT_MIN) +
+                           " to " + Text(INT_MAX) + ")");
+        return false;
+    }
+    out = *value;
+    return true;
+}
+
+bool JsonFields::Int(const char* field, int& out, int min, int max, bool required) const {
+    const nlohmann::json* v = Find(field, required);
+    if (!v) return false;
+    const std::optional<int> value = ToInt(*v);
+    if (!value || *value < min || *value > max) {
+        Problem(field, (v->is_number_integer() ? "is " + v->dump() : std::string("is not a whole number")) +
+                           " (expected a whole number from " + Text(min) + " to " + Text(max) + ")");
+        return false;
+    }
+    out = *value;
     return true;
 }
 
@@ -107,8 +184,21 @@ bool JsonFields::String(const char* field, std::string& out, bool required) cons
 }
 
 bool JsonFields::ToVec2(const nlohmann::json& v, Vector2& out) {
-    if (!v.is_array() || v.size() != 2 || !IsNumber(v[0]) || !IsNumber(v[1])) return false;
-    out = {v[0].get<float>(), v[1].get<float>()};
+    Vector3 p;
+    if (!v.is_array() || v.size() != 2 || !ToPoint(v, false, p)) return false;
+    out = p.XY();
+    return true;
+}
+
+bool JsonFields::ToPoint(const nlohmann::json& v, bool allowZ, Vector3& out) {
+    if (!v.is_array() || v.size() < 2 || v.size() > (allowZ ? 3u : 2u)) return false;
+    float c[3] = {0.0f, 0.0f, 0.0f};
+    for (std::size_t i = 0; i < v.size(); ++i) {
+        const std::optional<float> value = ToFloat(v[i]);
+        if (!value) return false;
+        c[i] = *value;
+    }
+    out = {c[0], c[1], c[2]};
     return true;
 }
 
@@ -125,11 +215,10 @@ bool JsonFields::Vec2(const char* field, Vector2& out, bool required) const {
 bool JsonFields::Vec3(const char* field, Vector3& out, bool required) const {
     const nlohmann::json* v = Find(field, required);
     if (!v) return false;
-    if (!v->is_array() || v->size() != 3 || !IsNumber((*v)[0]) || !IsNumber((*v)[1]) || !IsNumber((*v)[2])) {
+    if (!v->is_array() || v->size() != 3 || !ToPoint(*v, true, out)) {
         Problem(field, "is not three numbers (expected [x, y, z])");
         return false;
     }
-    out = {(*v)[0].get<float>(), (*v)[1].get<float>(), (*v)[2].get<float>()};
     return true;
 }
 
@@ -141,10 +230,11 @@ bool JsonFields::Colour(const char* field, Color& out, bool required) const {
         float c[4] = {1, 1, 1, 1};
         bool ok = true;
         for (std::size_t i = 0; i < v->size(); ++i) {
-            if (!IsNumber((*v)[i]) || (*v)[i].get<float>() < 0.0f || (*v)[i].get<float>() > 1.0f)
+            const std::optional<float> channel = ToFloat((*v)[i]);
+            if (!channel || *channel < 0.0f || *channel > 1.0f)
                 ok = false;
             else
-                c[i] = (*v)[i].get<float>();
+                c[i] = *channel;
         }
         if (ok) {
             out = {c[0], c[1], c[2], c[3]};

@@ -7,6 +7,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include <initializer_list>
+#include <optional>
 #include <string>
 
 namespace Platform {
@@ -20,13 +22,20 @@ public:
 
     /// Whether the field is present.
     bool Has(const char* field) const;
+    /// Reports every field not in `allowed` as "is not a field of `kind` (expected one of: ...)".
+    void Only(std::initializer_list<const char*> allowed, const std::string& kind) const;
+    /// The list `field`, or nullptr: absent (a problem only when required) or not a list (a problem).
+    const nlohmann::json* List(const char* field, const std::string& expected, bool required = false) const;
     /// The nested object `field`, or a problem and an empty object.
     JsonFields Object(const char* field) const;
 
     bool Float(const char* field, float& out, bool required = true) const;
     /// A float within [min, max].
     bool Float(const char* field, float& out, float min, float max, bool required = true) const;
+    /// A whole number that fits an int; 4294967356 is refused, never wrapped to 60.
     bool Int(const char* field, int& out, bool required = true) const;
+    /// A whole number within [min, max].
+    bool Int(const char* field, int& out, int min, int max, bool required = true) const;
     bool Bool(const char* field, bool& out, bool required = true) const;
     bool String(const char* field, std::string& out, bool required = true) const;
     /// [x, y]
@@ -44,6 +53,18 @@ public:
 
     /// Reads [x, y] from a JSON value (an element of an array); false if it is not one.
     static bool ToVec2(const nlohmann::json& value, Vector2& out);
+    /// Reads [x, y] or, when `allowZ`, [x, y, z] (z 0 when left out); false if it is neither.
+    static bool ToPoint(const nlohmann::json& value, bool allowZ, Vector3& out);
+    /// The value as a float when it is a number a float holds finitely (1e300 is not), else nothing.
+    static std::optional<float> ToFloat(const nlohmann::json& value);
+    /// The value as an int when it is a whole number an int holds, else nothing.
+    static std::optional<int> ToInt(const nlohmann::json& value);
+    /// Reports, through `context`, every key of `object` not in `allowed`; `prefix` goes before
+    /// each key ("road[0]."), `kind` names what the object is ("a road surface").
+    static void RejectUnknown(const nlohmann::json& object, ContentReadContext& context, const std::string& prefix,
+                              std::initializer_list<const char*> allowed, const std::string& kind);
+    /// What a number's problem is: "is not a number", or "is 1e+300, beyond what a float holds".
+    static std::string NumberProblem(const nlohmann::json& value);
 
 private:
     const nlohmann::json* Find(const char* field, bool required) const;

@@ -12,8 +12,6 @@ namespace Platform {
 
 namespace {
 
-float Cross(Vector2 a, Vector2 b) { return a.x * b.y - a.y * b.x; }
-
 bool Finite(Vector2 v) { return std::isfinite(v.x) && std::isfinite(v.y); }
 
 }  // namespace
@@ -72,30 +70,12 @@ void FixtureBuilder2D::AddPolygon(const Vector2* points, int count) {
         }
         vertices[i] = ToB2(v);
     }
-    float area = 0.0f;
-    int positive = 0;
-    int negative = 0;
-    for (int i = 0; i < count; ++i) {
-        Vector2 a = FromB2(vertices[i]);
-        Vector2 b = FromB2(vertices[(i + 1) % count]);
-        Vector2 c = FromB2(vertices[(i + 2) % count]);
-        if ((b - a).Length() < MinEdgeLength) {
-            Reject("edge " + std::to_string(i) + " is " + std::to_string((b - a).Length()) +
-                   " m long after scaling; every edge must be at least 5 mm.");
-            return;
-        }
-        area += Cross(a, b);
-        float turn = Cross(b - a, c - b);
-        if (turn > 1e-7f) ++positive;
-        if (turn < -1e-7f) ++negative;
-    }
-    area *= 0.5f;
-    if (positive > 0 && negative > 0) {
-        Reject("the piece is not convex; pass concave outlines to PolygonCollider2D, which splits them.");
-        return;
-    }
-    if (std::fabs(area) < 1e-6f) {
-        Reject("the piece has no area (its points are in a line or too close together).");
+    Vector2 corners[MaxPolygonVertices];
+    for (int i = 0; i < count; ++i) corners[i] = FromB2(vertices[i]);
+    if (const Polygon2D::Check check = Polygon2D::CheckConvex(corners, count); !check) {
+        Reject(check.flaw == Polygon2D::Check::Flaw::NotConvex
+                   ? "the piece is not convex; pass concave outlines to PolygonCollider2D, which splits them."
+                   : "after scaling, " + check.Describe());
         return;
     }
     b2PolygonShape shape;
@@ -127,17 +107,12 @@ void FixtureBuilder2D::AddChain(const Vector2* points, int count, bool loop, Vec
         }
         vertices[static_cast<std::size_t>(i)] = ToB2(v);
     }
-    int edges = loop ? count : count - 1;
-    for (int i = 0; i < edges; ++i) {
-        b2Vec2 a = vertices[static_cast<std::size_t>(i)];
-        b2Vec2 b = vertices[static_cast<std::size_t>((i + 1) % count)];
-        float length = b2Distance(a, b);
-        if (length <= MinEdgeLength) {
-            Reject("edge " + std::to_string(i) + " (points " + std::to_string(i) + " to " +
-                   std::to_string((i + 1) % count) + ") is " + std::to_string(length) +
-                   " m long after scaling; every edge must be longer than 5 mm.");
-            return;
-        }
+    std::vector<Vector2> corners(static_cast<std::size_t>(count));
+    for (int i = 0; i < count; ++i)
+        corners[static_cast<std::size_t>(i)] = FromB2(vertices[static_cast<std::size_t>(i)]);
+    if (const Polygon2D::Check check = Polygon2D::CheckPath(corners, loop); !check) {
+        Reject("after scaling, " + check.Describe());
+        return;
     }
     b2ChainShape shape;
     if (loop) {

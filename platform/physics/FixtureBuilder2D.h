@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/engine/Polygon2D.h"
 #include "platform/engine/Vector2.h"
 
 #include <string>
@@ -16,9 +17,9 @@ class Collider2D;
 class FixtureBuilder2D {
 public:
     /// Box2D's limit on the vertices of one convex polygon.
-    static constexpr int MaxPolygonVertices = 8;
-    /// Shortest edge a chain or polygon may have once scaled, world units (5 mm).
-    static constexpr float MinEdgeLength = 0.005f;
+    static constexpr int MaxPolygonVertices = Polygon2D::MaxConvexVertices;
+    /// Every edge of a chain or polygon, once scaled, is longer than this, world units (5 mm).
+    static constexpr float MinEdgeLength = Polygon2D::MinEdgeLength;
 
     FixtureBuilder2D(Collider2D& collider, b2Body& body);
 

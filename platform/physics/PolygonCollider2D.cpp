@@ -1,8 +1,8 @@
 #include "platform/physics/PolygonCollider2D.h"
 
 #include "platform/engine/Log.h"
+#include "platform/engine/Polygon2D.h"
 #include "platform/engine/SceneObject.h"
-#include "platform/physics/ConvexDecomposition2D.h"
 #include "platform/physics/FixtureBuilder2D.h"
 
 #include <string>
@@ -41,7 +41,7 @@ void PolygonCollider2D::BuildShapes(FixtureBuilder2D& builder) const {
         for (Vector2& p : outline) p += GetOffset();
         pieces.clear();
         std::string error;
-        if (!ConvexDecomposition2D::Decompose(outline, FixtureBuilder2D::MaxPolygonVertices, pieces, error)) {
+        if (!Polygon2D::Decompose(outline, Polygon2D::MaxConvexVertices, pieces, error)) {
             builder.Reject("path " + std::to_string(i) + ": " + error);
             continue;
         }

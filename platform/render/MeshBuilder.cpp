@@ -2,6 +2,7 @@
 
 #include "platform/engine/Log.h"
 #include "platform/engine/Mathf.h"
+#include "platform/engine/Polygon2D.h"
 
 #include <algorithm>
 #include <cmath>
@@ -60,119 +61,6 @@ Mesh Refuse(std::string name, const std::string& what) {
 
 bool Finite(float v) { return std::isfinite(v); }
 
-float Cross2(Vector2 a, Vector2 b) { return a.x * b.y - a.y * b.x; }
-
-float SignedArea(const std::vector<Vector2>& polygon) {
-    float twice = 0.0f;
-    for (std::size_t i = 0; i < polygon.size(); ++i) {
-        twice += Cross2(polygon[i], polygon[(i + 1) % polygon.size()]);
-    }
-    return twice * 0.5f;
-}
-
-bool InsideTriangle(Vector2 p, Vector2 a, Vector2 b, Vector2 c) {
-    return Cross2(b - a, p - a) >= 0.0f && Cross2(c - b, p - b) >= 0.0f && Cross2(a - c, p - c) >= 0.0f;
-}
-
-int Side(Vector2 a, Vector2 b, Vector2 p) {
-    const float c = Cross2(b - a, p - a);
-    return c > 0.0f ? 1 : (c < 0.0f ? -1 : 0);
-}
-
-bool OnSegment(Vector2 a, Vector2 b, Vector2 p) {
-    return std::min(a.x, b.x) <= p.x && p.x <= std::max(a.x, b.x) && std::min(a.y, b.y) <= p.y &&
-           p.y <= std::max(a.y, b.y);
-}
-
-bool SegmentsMeet(Vector2 a, Vector2 b, Vector2 c, Vector2 d) {
-    const int s1 = Side(a, b, c);
-    const int s2 = Side(a, b, d);
-    const int s3 = Side(c, d, a);
-    const int s4 = Side(c, d, b);
-    if (s1 * s2 < 0 && s3 * s4 < 0) return true;
-    return (s1 == 0 && OnSegment(a, b, c)) || (s2 == 0 && OnSegment(a, b, d)) || (s3 == 0 && OnSegment(c, d, a)) ||
-           (s4 == 0 && OnSegment(c, d, b));
-}
-
-/// Whether two edges that do not share a corner touch; outlines are short, so every pair is tried.
-bool CrossesItself(const std::vector<Vector2>& polygon) {
-    const std::size_t n = polygon.size();
-    for (std::size_t i = 0; i < n; ++i) {
-        for (std::size_t j = i + 2; j < n; ++j) {
-            if (i == 0 && j == n - 1) continue;
-            if (SegmentsMeet(polygon[i], polygon[(i + 1) % n], polygon[j], polygon[(j + 1) % n])) return true;
-        }
-    }
-    return false;
-}
-
-/// Sine of the turn at b, positive to the left: scale-free, so a short kink on a long block still
-/// counts as a corner while float noise along a straight run does not.
-float Turn(Vector2 a, Vector2 b, Vector2 c) {
-    const float lengths = (b - a).Length() * (c - b).Length();
-    return lengths > 0.0f ? Cross2(b - a, c - b) / lengths : 0.0f;
-}
-
-constexpr float kStraight = 1e-5f;
-
-/// Ear clipping of a counter-clockwise simple polygon into index triples; false when no ear can be
-/// found, which a simple polygon never causes.
-bool Triangulate(const std::vector<Vector2>& polygon, std::vector<int>& out) {
-    std::vector<int> remaining(polygon.size());
-    for (std::size_t i = 0; i < remaining.size(); ++i) remaining[i] = static_cast<int>(i);
-    const auto corner = [&](std::size_t i, int& ia, int& ib, int& ic) {
-        const std::size_t n = remaining.size();
-        ia = remaining[(i + n - 1) % n];
-        ib = remaining[i];
-        ic = remaining[(i + 1) % n];
-        const Vector2 a = polygon[static_cast<std::size_t>(ia)];
-        const Vector2 b = polygon[static_cast<std::size_t>(ib)];
-        const Vector2 c = polygon[static_cast<std::size_t>(ic)];
-        return Turn(a, b, c);
-    };
-    while (remaining.size() > 3) {
-        // A corner on a straight line adds no area: drop it without a triangle, before any ear is cut.
-        bool dropped = false;
-        for (std::size_t i = 0; i < remaining.size() && !dropped; ++i) {
-            int ia, ib, ic;
-            if (std::fabs(corner(i, ia, ib, ic)) <= kStraight) {
-                remaining.erase(remaining.begin() + static_cast<std::ptrdiff_t>(i));
-                dropped = true;
-            }
-        }
-        if (dropped) continue;
-
-        bool clipped = false;
-        for (std::size_t i = 0; i < remaining.size() && !clipped; ++i) {
-            int ia, ib, ic;
-            if (corner(i, ia, ib, ic) < 0.0f) continue;
-            const Vector2 a = polygon[static_cast<std::size_t>(ia)];
-            const Vector2 b = polygon[static_cast<std::size_t>(ib)];
-            const Vector2 c = polygon[static_cast<std::size_t>(ic)];
-            bool blocked = false;
-            for (int other : remaining) {
-                if (other == ia || other == ib || other == ic) continue;
-                const Vector2 p = polygon[static_cast<std::size_t>(other)];
-                if (p == a || p == b || p == c) continue;
-                if (InsideTriangle(p, a, b, c)) {
-                    blocked = true;
-                    break;
-                }
-            }
-            if (blocked) continue;
-            out.insert(out.end(), {ia, ib, ic});
-            remaining.erase(remaining.begin() + static_cast<std::ptrdiff_t>(i));
-            clipped = true;
-        }
-        if (!clipped) return false;
-    }
-    const Vector2 a = polygon[static_cast<std::size_t>(remaining[0])];
-    const Vector2 b = polygon[static_cast<std::size_t>(remaining[1])];
-    const Vector2 c = polygon[static_cast<std::size_t>(remaining[2])];
-    if (std::fabs(Turn(a, b, c)) > kStraight) out.insert(out.end(), {remaining[0], remaining[1], remaining[2]});
-    return true;
-}
-
 bool SegmentsValid(int segments) { return segments >= kMinSegments && segments <= kMaxSegments; }
 
 std::string SegmentsProblem(int segments) {
@@ -224,15 +112,14 @@ Mesh MeshBuilder::ExtrudeProfile(const ExtrusionDef& def) {
         polygon.push_back({def.outline.back().x, def.floorY});
         polygon.push_back({def.outline.front().x, def.floorY});
     }
-    const float area = SignedArea(polygon);
-    if (std::fabs(area) <= 0.0f) return Refuse(def.name, "the outline encloses no area.");
-    if (CrossesItself(polygon)) return Refuse(def.name, "the outline crosses itself; it must be a simple polygon.");
-    const bool counterClockwise = area > 0.0f;
+    const Polygon2D::Check check = Polygon2D::CheckOutline(polygon);
+    if (!check) return Refuse(def.name, check.Describe());
+    const bool counterClockwise = Polygon2D::SignedArea(polygon) > 0.0;
 
     std::vector<Vector2> ccw = polygon;
     if (!counterClockwise) std::reverse(ccw.begin(), ccw.end());
     std::vector<int> ears;
-    if (!Triangulate(ccw, ears)) return Refuse(def.name, "the outline could not be cut into triangles.");
+    if (!Polygon2D::Triangulate(ccw, ears)) return Refuse(def.name, "the outline could not be cut into triangles.");
 
     Geometry g(2);
     for (Vector2 p : ccw) g.Add(Vector3(p, 0.0f));

@@ -100,6 +100,9 @@ TEST(CameraSettingsReader, ReportsEachProblemOnceWithWhereAndWhatWasExpected) {
         {{{"follow", {{"lerpY", -1}}}}, {"camera.json: follow.lerpY: is -1.0 (expected 0.0 to 1000.0)"}},
         {{{"frameRate", 5}},
          {"camera.json: frameRate: is 5 (expected -1 for as fast as the display allows, or 10 to 240)"}},
+        // 2^32 + 60, which a 32-bit read would take for 60.
+        {{{"frameRate", 4294967356ULL}},
+         {"camera.json: frameRate: is 4294967356 (expected -1 for as fast as the display allows, or 10 to 240)"}},
         {{{"shake", true}},
          {"camera.json: shake: is not a field of CameraSettings (expected one of: type, frameRate, clipPlanes, fog, "
           "follow, stateStart, stateGame, stateSucceed, stateLose, states)"}},

@@ -1,5 +1,6 @@
 #include "game/flow/GameSettings.h"
 #include "game/levels/Content.h"
+#include "game/levels/ContentLimits.h"
 #include "game/levels/Level.h"
 #include "game/levels/LevelReader.h"
 #include "game/levels/RoadMaterials.h"
@@ -32,6 +33,8 @@ TEST(LevelReader, RefusesLevelsThatCannotBeBuiltWithOneLinePerProblem) {
     const std::vector<LevelCase> cases = {
         {R"({"type": "Level", "blocks": [1, 19, 4]})",
          {"level.json: blocks[1]: 19 is out of range (expected a block number from 1 to 18)"}},
+        {R"({"type": "Level", "blocks": [1, 4294967297]})",
+         {"level.json: blocks[1]: 4294967297 is out of range (expected a block number from 1 to 18)"}},
         {R"({"type": "Level", "blocks": [1, "4"]})",
          {"level.json: blocks[1]: is not a whole number (expected a block number from 1 to 18)"}},
         {R"({"type": "Level", "blocks": []})",
@@ -67,6 +70,23 @@ TEST(LevelReader, RefusesLevelsThatCannotBeBuiltWithOneLinePerProblem) {
     EXPECT_EQ(track->levelTemplateName, "Canyon");
     EXPECT_EQ(track->endPosition, Platform::Vector3(180.0f, 4.0f, 0.0f));
     EXPECT_TRUE(none.Empty());
+}
+
+TEST(LevelReader, ALevelMayChainUpToTheCapOfBlocksAndNoMore) {
+    const int cap = Velomire::ContentLimits::MaxBlocksPerLevel;
+    for (int count : {cap, cap + 1}) {
+        json level = {{"type", "Level"}, {"blocks", std::vector<int>(static_cast<std::size_t>(count), 1)}};
+        Platform::ContentProblems problems;
+        Platform::ContentReadContext context{"level.json", problems};
+        const bool read = Velomire::LevelReader::Read(level, context) != nullptr;
+        EXPECT_EQ(read, count <= cap) << count;
+        if (count > cap) {
+            EXPECT_EQ(problems.lines, std::vector<std::string>{"level.json: blocks: holds " + std::to_string(count) +
+                                                               " blocks, over the cap of blocks per level (expected "
+                                                               "at most " +
+                                                               std::to_string(cap) + ")"});
+        }
+    }
 }
 
 /// A content folder of its own: the sample blocks plus files the test writes.
@@ -123,7 +143,7 @@ TEST_F(ContentTest, WhatNoSingleFileCanTellIsCheckedOnceEverythingIsLoaded) {
     Write("settings.json", R"({"type": "GameSettings", "volume": 3})");
 
     const std::vector<std::string> expected = {
-        "settings.json: volume: is not a field of GameSettings (expected only \"type\")",
+        "settings.json: volume: is not a field of GameSettings (expected one of: type)",
         "levels/01.json: blocks[1]: block 7 has no road-block template (expected a RoadBlock file with \"block\": 7)",
         "levels/01.json: blocks[3]: block 9 has no road-block template (expected a RoadBlock file with \"block\": 9)",
         "levels/02.json: levelTemplate: no template named \"Nowhere\" is loaded (expected the name of a Track file or "

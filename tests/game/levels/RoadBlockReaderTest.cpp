@@ -251,6 +251,48 @@ TEST_F(RoadBlockReaderTest, BrokenBlocksAreRefusedWithOneLinePerProblem) {
         {"size hint scale",
          [](json& d) { d["sizeHints"][0]["scale"] = 2; },
          {"broken.json: sizeHints[0].scale: is 2 (expected a wheel scale from 0 to 1)"}},
+        // What the builders would refuse, or store as infinity, the reader refuses first.
+        {"coin beyond a float",
+         [](json& d) { d["coins"] = json::parse("[[3, 1e300]]"); },
+         {"broken.json: coins[0]: y is 1e+300, beyond reach of the block origin (expected a point within ±10000 m)"}},
+        {"solid far away",
+         [](json& d) { d["solids"][0]["points"] = json::parse("[[1e20, 3.2], [20, 3.2], [20, 5]]"); },
+         {"broken.json: solids[0].points[0]: x is 1e+20, beyond reach of the block origin (expected a point within "
+          "±10000 m)"}},
+        {"edge of exactly 5 mm",
+         [](json& d) { d["solids"][0]["points"] = json::parse("[[0, 3.25], [0.005, 3.25], [0, 5]]"); },
+         {"broken.json: solids[0].points[1]: is 0.005 m from the previous point (expected every edge longer than "
+          "0.005 m)"}},
+        {"solid with a neck narrower than 5 mm",
+         [](json& d) {
+             d["solids"][0]["points"] = json::parse("[[14, 3], [16, 3], [15.002, 4], [16, 5], [14, 5], [14.998, 4]]");
+         },
+         {"broken.json: solids[0].points: cannot be built: its convex piece 0 is unusable: the edge to point 0 is "
+          "0.00399971 m long; every edge must be longer than 5 mm. (expected an outline without slivers or narrow "
+          "necks)"}},
+        {"trigger box a hair wide",
+         [](json& d) {
+             d["speedTriggers"][0]["from"] = 2;
+             d["speedTriggers"][0]["to"] = 2.00390625;
+         },
+         {"broken.json: speedTriggers[0].to: is 0.00390625 m right of from (expected a box wider than 0.005 m)"}},
+        {"trigger box beyond reach",
+         [](json& d) { d["speedTriggers"][0]["top"] = 1e30; },
+         {"broken.json: speedTriggers[0].top: is 1e+30, beyond reach of the block origin (expected the upper edge, "
+          "y within ±10000 m)"}},
+        {"floor beyond reach",
+         [](json& d) { d["road"][0]["floor"] = -1e20; },
+         {"broken.json: road[0].floor: is -1e+20, beyond reach of the block origin (expected the y where the drawn "
+          "face stops, below every point within ±10000 m)"}},
+        {"coin row over the cap",
+         [](json& d) { d["coins"] = json::parse(R"([[1, 1], {"from": [1, 1], "to": [20, 1], "count": 400}])"); },
+         {"broken.json: coins[1].count: brings the coins to 401, over the cap of coins per block (expected at most "
+          "400)"}},
+        {"coin row past a whole number",
+         [](json& d) { d["coins"] = json::parse(R"([{"from": [1, 1], "to": [20, 1], "count": 4294967298}])"); },
+         {"broken.json: coins[0].count: brings the coins to 4294967298, over the cap of coins per block (expected at "
+          "most "
+          "400)"}},
     };
     const json good = LoadFixture("block04.json");
     Velomire::RoadMaterials materials;

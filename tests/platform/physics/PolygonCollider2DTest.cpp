@@ -1,5 +1,5 @@
+#include "platform/engine/Polygon2D.h"
 #include "platform/physics/BoxCollider2D.h"
-#include "platform/physics/ConvexDecomposition2D.h"
 #include "platform/physics/PolygonCollider2D.h"
 
 #include "PhysicsTestScene.h"
@@ -51,12 +51,12 @@ TEST_F(PolygonCollider2DTest, ConcaveOutlinesAreSplitButKeepTheirExactShape) {
 
     std::vector<std::vector<Vector2>> pieces;
     std::string error;
-    ASSERT_TRUE(ConvexDecomposition2D::Decompose(step, 8, pieces, error)) << error;
+    ASSERT_TRUE(Platform::Polygon2D::Decompose(step, 8, pieces, error)) << error;
     float area = 0.0f;
     for (const auto& piece : pieces) {
-        EXPECT_TRUE(ConvexDecomposition2D::IsConvex(piece));
+        EXPECT_TRUE(Platform::Polygon2D::IsConvex(piece));
         EXPECT_LE(piece.size(), 8u);
-        area += ConvexDecomposition2D::SignedArea(piece);
+        area += Platform::Polygon2D::SignedArea(piece);
     }
     EXPECT_NEAR(area, 16.0f, 1e-4f) << "the pieces cover the outline exactly once";
 }

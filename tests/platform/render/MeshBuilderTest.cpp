@@ -110,7 +110,9 @@ TEST(MeshBuilderExtrusion, BadOutlinesGiveAnEmptyMeshAndOneError) {
     const Case cases[] = {
         {"two points closed", {{0, 0}, {1, 0}}, true, 1, "at least 3 points"},
         {"no depth", {{0, 0}, {1, 0}, {0, 1}}, true, 0, "depth"},
-        {"bow tie", {{0, 0}, {2, 2}, {2, 0}, {0, 1}}, true, 1, "crosses itself"},
+        {"bow tie", {{0, 0}, {2, 2}, {2, 0}, {0, 1}}, true, 1, "cross itself"},
+        // The same 5 mm rule as the content checks and the physics fixtures.
+        {"edge of 4 mm", {{0, 0}, {1, 0}, {1, 0.004f}, {0, 1}}, true, 1, "longer than 5 mm"},
         {"flat", {{0, 0}, {1, 0}, {2, 0}}, true, 1, "no area"},
         {"surface under the floor", {{0, 0}, {1, -3}}, false, 1, "point 1"},
         {"repeated point", {{0, 0}, {1, 0}, {1, 0}, {0, 1}}, true, 1, "points 1 and 2 are the same"},

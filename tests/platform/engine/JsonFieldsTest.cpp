@@ -1,0 +1,131 @@
+#include "platform/engine/JsonFields.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace {
+
+using nlohmann::json;
+using Platform::JsonFields;
+
+struct ReadCase {
+    const char* name;
+    const char* document;
+    std::function<bool(const JsonFields&)> read;
+    /// The problem lines the read reports; none means it reads cleanly.
+    std::vector<std::string> lines;
+};
+
+std::vector<std::string> ReadOne(const ReadCase& c, bool& result) {
+    Platform::ContentProblems problems;
+    Platform::ContentReadContext context{"f.json", problems};
+    const JsonFields fields(json::parse(c.document), context, "wheel");
+    result = c.read(fields);
+    return problems.lines;
+}
+
+TEST(JsonFields, EachReadTakesWhatItsTypeHoldsAndRefusesTheRestInOneLine) {
+    float f = 0.0f;
+    int i = 0;
+    Platform::Vector3 v;
+    const ReadCase cases[] = {
+        {"a float", R"({"x": 1.5})", [&](const JsonFields& j) { return j.Float("x", f) && f == 1.5f; }, {}},
+        {"a double beyond any float",
+         R"({"x": 1e300})",
+         [&](const JsonFields& j) { return j.Float("x", f); },
+         {"f.json: wheel.x: is 1e+300, beyond what a float holds (expected a number such as 1.5)"}},
+        {"a float out of its range",
+         R"({"x": 11})",
+         [&](const JsonFields& j) { return j.Float("x", f, 0.0f, 10.0f); },
+         {"f.json: wheel.x: is 11.0 (expected 0.0 to 10.0)"}},
+        {"an int", R"({"n": -7})", [&](const JsonFields& j) { return j.Int("n", i) && i == -7; }, {}},
+        // 4294967356 is 2^32 + 60: read into 32 bits it would come out as 60.
+        {"an int past 32 bits",
+         R"({"n": 4294967356})",
+         [&](const JsonFields& j) { return j.Int("n", i); },
+         {"f.json: wheel.n: is 4294967356, beyond what a whole number field holds (expected -2147483648 to "
+          "2147483647)"}},
+        {"an int below its range",
+         R"({"n": -2})",
+         [&](const JsonFields& j) { return j.Int("n", i, -1, 240); },
+         {"f.json: wheel.n: is -2 (expected a whole number from -1 to 240)"}},
+        {"an int past 64 bits in its range check",
+         R"({"n": 18446744073709551615})",
+         [&](const JsonFields& j) { return j.Int("n", i, 0, 100); },
+         {"f.json: wheel.n: is 18446744073709551615 (expected a whole number from 0 to 100)"}},
+        {"a fraction where a whole number belongs",
+         R"({"n": 2.5})",
+         [&](const JsonFields& j) { return j.Int("n", i, 0, 100); },
+         {"f.json: wheel.n: is not a whole number (expected a whole number from 0 to 100)"}},
+        {"a point with a coordinate beyond a float",
+         R"({"p": [3, 1e300, 0]})",
+         [&](const JsonFields& j) { return j.Vec3("p", v); },
+         {"f.json: wheel.p: is not three numbers (expected [x, y, z])"}},
+        {"a colour channel beyond a float",
+         R"({"c": [1, 1e39, 1]})",
+         [&](const JsonFields& j) {
+             Platform::Color c;
+             return j.Colour("c", c);
+         },
+         {"f.json: wheel.c: is not a colour (expected [r, g, b] or [r, g, b, a] with values 0 to 1, or \"#rrggbb\")"}},
+        {"unknown fields",
+         R"({"a": 1, "zz": 2, "b": 3})",
+         [&](const JsonFields& j) {
+             j.Only({"a", "b"}, "a wheel");
+             return j.Context().problems.Empty();
+         },
+         {"f.json: wheel.zz: is not a field of a wheel (expected one of: a, b)"}},
+        {"a list", R"({"l": [1, 2]})", [&](const JsonFields& j) { return j.List("l", "a list of numbers"); }, {}},
+        {"no list where one is optional", R"({})", [&](const JsonFields& j) { return !j.List("l", "numbers"); }, {}},
+        {"no list where one is required",
+         R"({})",
+         [&](const JsonFields& j) { return j.List("l", "a list of numbers", true); },
+         {"f.json: wheel.l: is missing (expected a list of numbers)"}},
+        {"an object where a list belongs",
+         R"({"l": {}})",
+         [&](const JsonFields& j) { return j.List("l", "a list of numbers"); },
+         {"f.json: wheel.l: is not a list (expected a list of numbers)"}},
+    };
+    for (const ReadCase& c : cases) {
+        bool result = false;
+        const std::vector<std::string> lines = ReadOne(c, result);
+        EXPECT_EQ(lines, c.lines) << c.name;
+        EXPECT_EQ(result, c.lines.empty()) << c.name;
+    }
+}
+
+TEST(JsonFields, PointsAndNumbersOfArrayElementsKeepToWhatAFloatHolds) {
+    struct Case {
+        const char* value;
+        bool allowZ;
+        bool isPoint;
+    };
+    const Case cases[] = {
+        {"[1, 2]", false, true},
+        {"[1, 2, 3]", false, false},
+        {"[1, 2, 3]", true, true},
+        {"[1]", true, false},
+        {"[1, \"2\"]", true, false},
+        {"[3, 1e300]", true, false},
+        {"[3.4e38, -3.4e38]", false, true},
+        {"[3.5e38, 0]", false, false},
+        {"{\"x\": 1}", true, false},
+    };
+    for (const Case& c : cases) {
+        Platform::Vector3 out{9.0f, 9.0f, 9.0f};
+        EXPECT_EQ(JsonFields::ToPoint(json::parse(c.value), c.allowZ, out), c.isPoint) << c.value;
+        if (!c.isPoint) {
+            EXPECT_EQ(out, Platform::Vector3(9.0f, 9.0f, 9.0f)) << c.value << " left alone";
+        }
+    }
+    EXPECT_EQ(JsonFields::ToInt(json(2147483647)), 2147483647);
+    EXPECT_EQ(JsonFields::ToInt(json(-2147483648LL)), -2147483647 - 1);
+    EXPECT_FALSE(JsonFields::ToInt(json(2147483648LL)));
+    EXPECT_FALSE(JsonFields::ToInt(json(4294967356ULL)));
+    EXPECT_FALSE(JsonFields::ToInt(json(1.0)));
+}
+
+}  // namespace
