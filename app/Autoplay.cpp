@@ -1,5 +1,6 @@
 #include "app/Autoplay.h"
 
+#include "app/FingerDrag.h"
 #include "app/GameRuntime.h"
 
 #include "screens/CanvasPlacement.h"
@@ -40,8 +41,6 @@ using Quarnix::Events;
 
 // How long the bot looks at the start screen before its first press, in real seconds.
 constexpr double kStartScreenSeconds = 0.5;
-// The fastest a finger moves across the glass in one frame, in screen pixels.
-constexpr float kMaxDragPerFrame = 40.0f;
 // Scale differences below this are not worth a drag.
 constexpr float kScaleTolerance = 0.02f;
 
@@ -86,6 +85,7 @@ void Autoplay::OnGameStarted() {
     resultIn = false;
     leadMeters.reset();
     crossSpeed.reset();
+    inFlightScale = 0.0f;
     EnterPhase(Phase::Racing);
 }
 
@@ -256,15 +256,16 @@ void Autoplay::Steer() {
     float desired = strategy->DesiredScale(view);
     if (desired < 0.0f) return;
 
-    float difference = desired - view.playerScale;
+    // The last frame's drag reaches the wheel only in this frame's physics steps: count it as
+    // made, or the finger would overshoot by a frame's movement each time.
+    const float difference = desired - (view.playerScale + inFlightScale);
+    inFlightScale = 0.0f;
     if (std::fabs(difference) < kScaleTolerance) return;
-    if (!input) input = runtime.GetScene().FindComponent<InputManager>();
-    if (!input || !scaler || !InputManager::GetTouchpad()) return;
+    if (!scaler || !InputManager::GetTouchpad()) return;
+    const float dy = FingerDrag::ScreenPixelsFor(runtime.GetScene(), difference);
+    if (dy == 0.0f) return;
     if (!fingerDown) PressTouchpad();
-    float pixelsPerScale = 1.0f;
-    const float gain = scaler->scaleLerp * input->verticalSensitivity;
-    if (gain != 0.0f) pixelsPerScale = 1.0f / gain;
-    float dy = std::clamp(difference * pixelsPerScale, -kMaxDragPerFrame, kMaxDragPerFrame);
+    inFlightScale = std::clamp(difference, -FingerDrag::kMaxScalePerFrame, FingerDrag::kMaxScalePerFrame);
     DragTouchpad(dy);
 }
 
@@ -293,7 +294,8 @@ void Autoplay::Tap(Platform::Vector2 screenPoint) {
 
 void Autoplay::PressTouchpad() {
     Platform::PointerEventData e;
-    e.position = TouchpadPoint();
+    fingerAt = TouchpadPoint();
+    e.position = fingerAt;
     e.pressPosition = e.position;
     events->OnPointerDown(e);
     fingerDown = true;
@@ -301,22 +303,16 @@ void Autoplay::PressTouchpad() {
 
 void Autoplay::ReleaseTouchpad() {
     Platform::PointerEventData e;
-    e.position = TouchpadPoint();
+    e.position = fingerAt;
     events->OnPointerUp(e);
     fingerDown = false;
 }
 
 void Autoplay::DragTouchpad(float dy) {
-    // A real finger never repeats a movement exactly, and the touchpad reads a repeated one as
-    // no movement: keep successive drags apart by a hair.
-    if (dy == lastDrag) {
-        dy += 0.01f * static_cast<float>(jitter);
-        jitter = -jitter;
-    }
-    lastDrag = dy;
     Platform::PointerEventData e;
     e.delta = {0.0f, dy};
-    e.position = TouchpadPoint() + e.delta;
+    fingerAt = fingerAt + e.delta;
+    e.position = fingerAt;
     events->OnPointerDrag(e);
 }
 

@@ -2,6 +2,8 @@
 
 #include "app/BotStrategy.h"
 
+#include "platform/engine/Vector2.h"
+
 #include <cstdio>
 #include <functional>
 #include <memory>
@@ -12,8 +14,7 @@
 
 namespace Platform {
 class EventSystem;
-struct Vector2;
-}  // namespace Platform
+}
 
 namespace Quarnix::UI {
 class ButtonColor;
@@ -125,7 +126,6 @@ private:
     std::optional<double> leadMeters;
     std::optional<double> crossSpeed;
     std::vector<LevelRoadBlock*> blocks;
-    InputManager* input = nullptr;
     Platform::EventSystem* events = nullptr;
     UI::Splash* splash = nullptr;
     UI::Start* start = nullptr;
@@ -140,8 +140,10 @@ private:
     bool resultIn = false;
     bool resultWon = false;
     bool fingerDown = false;
-    float lastDrag = 0.0f;
-    int jitter = 1;
+    /// Where the bot's finger is on the screen, pixels.
+    Platform::Vector2 fingerAt;
+    /// The scale change of the drag made last frame, which the wheel has not taken yet.
+    float inFlightScale = 0.0f;
 };
 
 }  // namespace Velomire::App

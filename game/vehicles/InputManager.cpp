@@ -4,6 +4,7 @@
 
 #include "platform/engine/Log.h"
 #include "platform/engine/SceneObject.h"
+#include "platform/engine/Time.h"
 
 namespace Velomire {
 
@@ -12,7 +13,21 @@ bool InputManager::IsPointerDown() { return s_touchpad != nullptr && s_touchpad-
 void InputManager::ResetForTests() {
     horizontal = 0.0f;
     vertical = 0.0f;
+    unappliedVertical = 0.0f;
     s_touchpad = nullptr;
+}
+
+float InputManager::TakeVerticalForStep(const Platform::Time& time) {
+    if (!time.inFixedStep || unappliedVertical == 0.0f) return 0.0f;
+    const int stepsLeft = time.fixedStepsInFrame - time.fixedStepInFrame;
+    if (stepsLeft <= 1) {
+        const float all = unappliedVertical;
+        unappliedVertical = 0.0f;
+        return all;
+    }
+    const float share = unappliedVertical / static_cast<float>(stepsLeft);
+    unappliedVertical -= share;
+    return share;
 }
 
 void InputManager::OnCreate() {
@@ -31,6 +46,7 @@ void InputManager::OnUpdate() {
     }
     horizontal = touchpad->GetHorizontal() * horizontalSensitivity;
     vertical = touchpad->GetVertical() * verticalSensitivity;
+    unappliedVertical += vertical;
 }
 
 }  // namespace Velomire

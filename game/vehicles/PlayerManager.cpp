@@ -6,6 +6,7 @@
 #include "framework/events/Events.h"
 
 #include "platform/engine/Log.h"
+#include "platform/engine/Scene.h"
 #include "platform/engine/SceneObject.h"
 
 namespace Velomire {
@@ -35,7 +36,10 @@ void PlayerManager::OnDestroy() {
 }
 
 void PlayerManager::OnFixedUpdate() {
-    if (player) player->ChangeWheelScale(InputManager::GetVertical());
+    // The frame's movement is shared out over its steps (or waits for the next frame that has
+    // one), so a drag moves the wheel by the same amount at any frame rate.
+    const float vertical = InputManager::TakeVerticalForStep(GetScene().GetTime());
+    if (player) player->ChangeWheelScale(vertical);
 }
 
 void PlayerManager::OnTouchedGround(float time) {

@@ -2,21 +2,42 @@
 
 #include "framework/events/Events.h"
 
+#include "platform/engine/SceneObject.h"
+#include "platform/ui/Canvas.h"
 #include "platform/ui/PointerEventData.h"
 
 namespace Velomire {
 
+float Touchpad::GetScreenPixelsPerReferencePixel() const {
+    for (const Platform::SceneObject* o = &GetObject(); o; o = o->GetParent()) {
+        if (const auto* canvas = o->GetComponent<Platform::Canvas>()) {
+            const float factor = canvas->GetScaleFactor();
+            return factor > 0.0f ? factor : 1.0f;
+        }
+    }
+    return 1.0f;
+}
+
+void Touchpad::ClearReadMovement() {
+    if (!isHorizontalNew) currentDelta.x = 0.0f;
+    if (!isVerticalNew) currentDelta.y = 0.0f;
+}
+
 void Touchpad::OnPointerDown(const Platform::PointerEventData&) {
     isPointerDown = true;
-    currentDelta = {0.0f, 0.0f};
+    ClearReadMovement();
     Quarnix::Events::PointerDown.Call();
 }
 
-void Touchpad::OnDrag(const Platform::PointerEventData& eventData) { currentDelta = eventData.delta; }
+void Touchpad::OnDrag(const Platform::PointerEventData& eventData) {
+    currentDelta = eventData.delta / GetScreenPixelsPerReferencePixel();
+    isHorizontalNew = true;
+    isVerticalNew = true;
+}
 
 void Touchpad::OnPointerUp(const Platform::PointerEventData&) {
     isPointerDown = false;
-    currentDelta = {0.0f, 0.0f};
+    ClearReadMovement();
     Quarnix::Events::PointerUp.Call();
 }
 
@@ -25,14 +46,14 @@ void Touchpad::OnUpdate() {
 }
 
 float Touchpad::GetHorizontal() {
-    float result = previousDelta.x == currentDelta.x ? 0.0f : currentDelta.x;
-    previousDelta.x = currentDelta.x;
+    const float result = isHorizontalNew ? currentDelta.x : 0.0f;
+    isHorizontalNew = false;
     return result;
 }
 
 float Touchpad::GetVertical() {
-    float result = previousDelta.y == currentDelta.y ? 0.0f : currentDelta.y;
-    previousDelta.y = currentDelta.y;
+    const float result = isVerticalNew ? currentDelta.y : 0.0f;
+    isVerticalNew = false;
     return result;
 }
 

@@ -6,10 +6,11 @@ namespace Platform {
 
 Loop::Loop(Scene& s) : scene(s) {}
 
-void Loop::PhysicsStep(Time& time) {
+void Loop::PhysicsStep(Time& time, int step) {
     Scene::StepObserver* observer = scene.GetStepObserver();
     if (observer) observer->StepBegan();
     time.inFixedStep = true;
+    time.fixedStepInFrame = step;
     scene.RunFixedUpdate();
     for (const auto& system : scene.GetSystems()) system->PhysicsStep(time.fixedDeltaTime);
     time.inFixedStep = false;
@@ -30,9 +31,11 @@ void Loop::Frame(float unscaledDt) {
     time.unscaledTime += unscaledDt;
     time.time += advance.frameDelta;
     lastSteps = advance.steps;
+    time.fixedStepsInFrame = advance.steps;
 
+    for (const auto& system : scene.GetSystems()) system->FrameBegin();
     scene.RunPendingStarts();
-    for (int i = 0; i < advance.steps; ++i) PhysicsStep(time);
+    for (int i = 0; i < advance.steps; ++i) PhysicsStep(time, i);
 
     scene.RunUpdate();
     scene.RunRoutines();

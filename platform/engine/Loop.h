@@ -8,10 +8,10 @@ class Scene;
 struct Time;
 
 /// One frame of the game, in the order everything relies on:
-/// starts → physics steps (physics-step hooks, then each system's PhysicsStep: physics-clock
-/// tweens, the Box2D step, contact callbacks) → per-frame hooks → routines → systems' FrameUpdate
-/// (frame tweens, UI) → late hooks → IK pass → systems' LateFrame → end-of-frame destruction.
-/// The scene's StepObserver, when set, hears where each physics step begins and ends.
+/// systems' FrameBegin (UI input) → starts → physics steps (physics-step hooks, then each system's PhysicsStep:
+/// physics-clock tweens, the Box2D step, contact callbacks) → per-frame hooks → routines → systems' FrameUpdate (frame
+/// tweens, UI) → late hooks → IK pass → systems' LateFrame → end-of-frame destruction. The scene's StepObserver, when
+/// set, hears where each physics step begins and ends.
 class Loop {
 public:
     explicit Loop(Scene& scene);
@@ -23,8 +23,9 @@ public:
     FixedStepAccumulator& GetAccumulator() { return accumulator; }
 
 private:
-    /// One physics step: physics-step hooks, each system's PhysicsStep, clocks, starts it caused.
-    void PhysicsStep(Time& time);
+    /// Physics step `step` (from 0) of this frame: physics-step hooks, each system's PhysicsStep,
+    /// clocks, starts it caused.
+    void PhysicsStep(Time& time, int step);
 
     Scene& scene;
     FixedStepAccumulator accumulator;

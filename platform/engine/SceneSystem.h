@@ -10,6 +10,9 @@ class SceneSystem {
 public:
     virtual ~SceneSystem() = default;
 
+    /// At the start of a frame, before its physics steps: input gathered since the previous frame
+    /// is handed on here.
+    virtual void FrameBegin() {}
     /// After the components' physics-step hooks, once per physics step. dt in seconds (0.02).
     virtual void PhysicsStep(float /*dt*/) {}
     /// After the components' per-frame hooks and routines. Scaled and real frame time, seconds.

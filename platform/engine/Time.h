@@ -26,6 +26,10 @@ struct Time {
     long long fixedStepCount = 0;
     /// True while physics-step hooks run.
     bool inFixedStep = false;
+    /// Physics steps the current frame runs (0 in a frame too short for one). Usually 0 or 1 at 60 Hz.
+    int fixedStepsInFrame = 0;
+    /// Which of them is running, from 0; meaningful while inFixedStep.
+    int fixedStepInFrame = 0;
 };
 
 }  // namespace Platform

@@ -37,6 +37,7 @@ Handler* Live(Component* component) {
 
 EventSystem::EventSystem(Scene& s) : scene(s) {
     presses.reserve(10);
+    moved.reserve(10);
     canvases.reserve(4);
 }
 
@@ -103,7 +104,9 @@ void EventSystem::Walk(const SceneObject& object, const Affine& parent, Vector2 
 }
 
 void EventSystem::OnPointerDown(const PointerEventData& event) {
-    // A second down on a pressed pointer (its up was lost) first ends the old press, unclicked.
+    // A second down on a pressed pointer (its up was lost) first ends the old press, unclicked,
+    // with the movement it had made.
+    DeliverDrag(event.pointerId);
     if (const Press* old = FindPress(event.pointerId)) {
         const Press ended = *old;
         EndPress(event.pointerId);
@@ -134,14 +137,38 @@ void EventSystem::OnPointerDown(const PointerEventData& event) {
 }
 
 void EventSystem::OnPointerDrag(const PointerEventData& event) {
-    const Press* press = FindPress(event.pointerId);
+    Press* press = FindPress(event.pointerId);
     if (!press) return;
-    PointerEventData data = event;
+    press->hasMoved = true;
+    press->movement += event.delta;
+    press->position = event.position;
+}
+
+void EventSystem::DeliverDrag(int pointerId) {
+    Press* press = FindPress(pointerId);
+    if (!press || !press->hasMoved) return;
+    PointerEventData data;
+    data.pointerId = pointerId;
+    data.position = press->position;
+    data.delta = press->movement;
     data.pressPosition = press->pressPosition;
+    press->hasMoved = false;
+    press->movement = {};
+    // The handler may press or lift pointers itself; nothing of the press is used after this.
     if (auto* drag = Live<IDragHandler>(press->drag.Get())) drag->OnDrag(data);
 }
 
+void EventSystem::FrameBegin() {
+    moved.clear();
+    for (const Press& p : presses) {
+        if (p.hasMoved) moved.push_back(p.pointerId);
+    }
+    for (int pointerId : moved) DeliverDrag(pointerId);
+}
+
 void EventSystem::OnPointerUp(const PointerEventData& event) {
+    // The movement made before the lift belongs to the press.
+    DeliverDrag(event.pointerId);
     const Press* found = FindPress(event.pointerId);
     if (!found) return;
     // Handlers may press or lift pointers themselves, so the press leaves the list first.

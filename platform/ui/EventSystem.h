@@ -24,7 +24,10 @@ class SceneObject;
 /// - up: to the nearest IPointerUpHandler above the image hit by the press, wherever it ends;
 /// - click: after the up, to the nearest IPointerClickHandler, only when the one above the image
 ///   under the lifted pointer is the one that was above the image pressed;
-/// - drag: every move, to the nearest IDragHandler above the image pressed, with the move's delta.
+/// - drag: at most once per pointer per frame, at the frame's start (and just before that
+///   pointer's up or repeated down), to the nearest IDragHandler above the image pressed, carrying
+///   the whole movement since the pointer's previous delivered drag, as phone UI systems do: a
+///   window may report many small moves in one frame, and none of them is lost or counted twice.
 /// Each finger (pointer id) is a press of its own. Draw order decides "topmost": canvases in
 /// scene order, and within one, depth-first hierarchy order, a later sibling above an earlier
 /// one and children above their parent; an object's local scale (x, y) scales its rectangle and
@@ -38,6 +41,7 @@ public:
     /// A finger or the mouse went down at `event.position` (screen pixels, bottom-left origin).
     void OnPointerDown(const PointerEventData& event) override;
     /// A pressed pointer moved by `event.delta` pixels; a pointer that is not pressed is ignored.
+    /// The movement is gathered and handed on as one drag at the next frame's start.
     void OnPointerDrag(const PointerEventData& event) override;
     /// A pressed pointer was lifted; a pointer that is not pressed is ignored.
     void OnPointerUp(const PointerEventData& event) override;
@@ -46,6 +50,9 @@ public:
     Image* Raycast(Vector2 screenPosition);
     /// Whether a press of this pointer id is under way.
     bool IsPointerPressed(int pointerId) const;
+
+    /// Delivers each pressed pointer's gathered movement as one drag.
+    void FrameBegin() override;
 
 private:
     /// A handler component kept across frames: components live as long as their object.
@@ -63,6 +70,10 @@ private:
         Target up;
         Target click;
         Target drag;
+        /// Movement since the last delivered drag, screen pixels, and where the pointer is now.
+        bool hasMoved = false;
+        Vector2 movement;
+        Vector2 position;
     };
 
     /// Canvas units to canvas units, p' = scale × p + offset per axis: the local scales above an object.
@@ -74,6 +85,8 @@ private:
 
     Press* FindPress(int pointerId);
     void EndPress(int pointerId);
+    /// Hands the press's gathered movement, if any, to its drag handler.
+    void DeliverDrag(int pointerId);
     /// Sends the up of an ended press and, when allowed and earned, its click.
     void Release(const Press& press, const PointerEventData& event, bool mayClick);
     /// Sets `hit` to the topmost hittable image below `object` containing `point` (canvas units).
@@ -81,6 +94,8 @@ private:
 
     Scene& scene;
     std::vector<Press> presses;
+    /// Pointer ids with movement to deliver this frame; kept to avoid allocating per frame.
+    std::vector<int> moved;
     std::vector<Canvas*> canvases;
 };
 

@@ -79,7 +79,6 @@ TEST_F(WindowSessionTest, AFingerPlaysALevelAndTheNextButtonBringsTheNextLevelsS
     std::vector<Velomire::LevelRoadBlock*> blocks;
     std::unique_ptr<Velomire::App::BotStrategy> steering = Velomire::App::BotStrategy::Create("smart");
     int frame = 0;
-    int raceFrame = 0;
     bool fingerDown = false;
     std::vector<std::string> captions;
     Platform::PointerEventData finger;
@@ -125,10 +124,7 @@ TEST_F(WindowSessionTest, AFingerPlaysALevelAndTheNextButtonBringsTheNextLevelsS
                 }
                 // The finger drags toward the scale the smart bot wants: up grows the wheel.
                 if (const std::optional<float> drag = TestSupport::SteeringDrag(scene, *steering, blocks)) {
-                    float dy = *drag;
-                    // The touchpad reads a movement repeated exactly as none.
-                    if (dy == finger.delta.y) dy += (++raceFrame % 2 ? 0.01f : -0.01f);
-                    finger.delta = {0.0f, dy};
+                    finger.delta = {0.0f, *drag};
                     finger.position = finger.position + finger.delta;
                     events->OnPointerDrag(finger);
                 }

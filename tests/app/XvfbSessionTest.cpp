@@ -146,7 +146,6 @@ TEST_F(XvfbSessionTest, TheServersPointerPlaysALevelAndPressesNextToTheNextLevel
     bool held = false;
     // Where the held pointer is, in screen pixels up from the window's bottom; X takes whole pixels.
     float heldY = 0.0f;
-    int lastDy = 0;
     std::vector<std::string> captions;
 
     // A game point (pixels from the drawing surface's bottom-left) as a point on the X screen.
@@ -167,7 +166,6 @@ TEST_F(XvfbSessionTest, TheServersPointerPlaysALevelAndPressesNextToTheNextLevel
         pointer->MoveTo(onScreen(at));
         pointer->Press();
         heldY = at.y;
-        lastDy = 0;
         held = true;
     };
 
@@ -210,9 +208,6 @@ TEST_F(XvfbSessionTest, TheServersPointerPlaysALevelAndPressesNextToTheNextLevel
                 if (!drag) break;
                 int dy = static_cast<int>(std::lround(*drag));
                 if (dy == 0) dy = *drag > 0.0f ? 1 : -1;
-                // The touchpad reads a movement repeated exactly as none.
-                if (dy == lastDy) dy += dy > 0 ? -1 : 1;
-                if (dy == 0) dy = lastDy > 0 ? 2 : -2;
                 const float nextY = heldY + static_cast<float>(dy);
                 // Near the window's edge the hand lets go and takes hold again in the middle, as a
                 // thumb does at the edge of a phone.
@@ -223,7 +218,6 @@ TEST_F(XvfbSessionTest, TheServersPointerPlaysALevelAndPressesNextToTheNextLevel
                     break;
                 }
                 heldY = nextY;
-                lastDy = dy;
                 pointer->MoveTo(onScreen({touchpadCentre().x, heldY}));
                 break;
             }

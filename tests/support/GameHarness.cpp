@@ -90,8 +90,8 @@ Platform::Scene& GameHarness::GetScene() { return runtime->GetScene(); }
 
 Platform::EventSystem& GameHarness::GetEventSystem() { return GetScene().GetSystem<Platform::EventSystem>(); }
 
-void GameHarness::RunFrames(int frames) {
-    for (int i = 0; i < frames; ++i) runtime->Frame(kFrame);
+void GameHarness::RunFrames(int frames, float dt) {
+    for (int i = 0; i < frames; ++i) runtime->Frame(dt);
 }
 
 void GameHarness::RunSeconds(float seconds) { RunFrames(static_cast<int>(std::lround(seconds / kFrame))); }

@@ -56,8 +56,8 @@ public:
     template <typename T>
     T* Find() const;
 
-    /// Runs frames of kFrame seconds.
-    void RunFrames(int frames);
+    /// Runs frames of `dt` seconds (a display's refresh: 1/30, 1/60, 1/120).
+    void RunFrames(int frames, float dt = kFrame);
     void RunSeconds(float seconds);
     /// Runs frames until `done` holds (checked before each) or `maxSeconds` of frames pass.
     bool RunUntil(const std::function<bool()>& done, float maxSeconds);

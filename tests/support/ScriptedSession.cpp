@@ -1,6 +1,7 @@
 #include "support/ScriptedSession.h"
 
 #include "app/BotStrategy.h"
+#include "app/FingerDrag.h"
 
 #include "screens/Lose.h"
 #include "screens/Splash.h"
@@ -92,9 +93,10 @@ std::optional<float> SteeringDrag(Platform::Scene& scene, Velomire::App::BotStra
     view.playerScale = scaler->GetScale();
     view.favouredScaleAt = [&blocks](float x) { return FavouredScaleAt(blocks, x); };
     const float desired = strategy.DesiredScale(view);
-    const float gain = scaler->scaleLerp * input->verticalSensitivity;
-    if (desired < 0.0f || gain == 0.0f || std::fabs(desired - view.playerScale) < 0.02f) return std::nullopt;
-    return std::clamp((desired - view.playerScale) / gain, -40.0f, 40.0f);
+    if (desired < 0.0f || std::fabs(desired - view.playerScale) < 0.02f) return std::nullopt;
+    const float dy = Velomire::App::FingerDrag::ScreenPixelsFor(scene, desired - view.playerScale);
+    if (dy == 0.0f) return std::nullopt;
+    return dy;
 }
 
 }  // namespace TestSupport

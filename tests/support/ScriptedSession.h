@@ -46,9 +46,9 @@ struct SessionScreens {
 void FitScreen(Platform::Scene& scene, int width, int height);
 
 /// How a scripted finger steers this frame: the vertical drag in screen pixels (up grows the wheel;
-/// at most 40 either way) that brings the player's wheel toward the scale `strategy` wants, reading
-/// the road's size hints as the bots do. `blocks` caches the scene's road blocks between calls.
-/// Nullopt when the wheel is close enough, the strategy has no wish, or a part of the race is missing.
+/// at most FingerDrag::kMaxScalePerFrame's worth either way) that brings the player's wheel toward the scale `strategy`
+/// wants, reading the road's size hints as the bots do. `blocks` caches the scene's road blocks between calls. Nullopt
+/// when the wheel is close enough, the strategy has no wish, or a part of the race is missing.
 std::optional<float> SteeringDrag(Platform::Scene& scene, Velomire::App::BotStrategy& strategy,
                                   std::vector<Velomire::LevelRoadBlock*>& blocks);
 

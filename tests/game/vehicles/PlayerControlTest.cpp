@@ -6,6 +6,7 @@
 
 #include "framework/events/Events.h"
 
+#include "platform/engine/Scene.h"
 #include "platform/physics/WheelJoint2D.h"
 #include "platform/ui/PointerEventData.h"
 
@@ -43,8 +44,9 @@ protected:
     Touchpad* touchpad = nullptr;
 };
 
-TEST_F(PlayerControlTest, EachDragMovementIsReadOnceAndPressesAndReleasesZeroTheAxes) {
-    // One frame per step of a case; 'd' drags by (dx, dy), 'p' presses, 'r' releases, '.' waits.
+TEST_F(PlayerControlTest, EachDragMovementIsReadOnceHoweverAlikeAndNoPressOrReleaseLosesOne) {
+    // One frame per step of a case; 'd' drags by (dx, dy), 'f' drags and releases before the frame
+    // (a flick), 'p' presses, 'r' releases, '.' waits.
     struct Action {
         char kind;
         float dx = 0.0f;
@@ -58,9 +60,13 @@ TEST_F(PlayerControlTest, EachDragMovementIsReadOnceAndPressesAndReleasesZeroThe
     };
     const Case cases[] = {
         {"a finger held still after a drag", {{'p'}, {'d', 4, 10}, {'.'}, {'.'}}, {0, 20, 0, 0}, {0, 2, 0, 0}},
-        {"two equal drags in a row", {{'p'}, {'d', 4, 10}, {'d', 4, 10}, {'d', 6, 10}}, {0, 20, 0, 0}, {0, 2, 0, 3}},
+        {"equal drags in a row", {{'p'}, {'d', 4, 10}, {'d', 4, 10}, {'d', 6, 10}}, {0, 20, 20, 20}, {0, 2, 2, 3}},
         {"a press after a drag", {{'p'}, {'d', 0, 10}, {'p'}, {'.'}, {'d', 0, 10}}, {0, 20, 0, 0, 20}, {0, 0, 0, 0, 0}},
         {"a release after a drag", {{'p'}, {'d', 0, -5}, {'r'}, {'.'}}, {0, -10, 0, 0}, {0, 0, 0, 0}},
+        {"a flick lifted before the frame reads it",
+         {{'p'}, {'f', 2, -7}, {'.'}, {'p'}, {'f', 2, -7}},
+         {0, -14, 0, 0, -14},
+         {0, 1, 0, 0, 1}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -68,7 +74,8 @@ TEST_F(PlayerControlTest, EachDragMovementIsReadOnceAndPressesAndReleasesZeroThe
             const Action& a = c.frames[i];
             if (a.kind == 'p') touchpad->OnPointerDown(Moved(0, 0));
             if (a.kind == 'r') touchpad->OnPointerUp(Moved(0, 0));
-            if (a.kind == 'd') touchpad->OnDrag(Moved(a.dx, a.dy));
+            if (a.kind == 'd' || a.kind == 'f') touchpad->OnDrag(Moved(a.dx, a.dy));
+            if (a.kind == 'f') touchpad->OnPointerUp(Moved(0, 0));
             runner.RunFrames(1);
             EXPECT_FLOAT_EQ(InputManager::GetVertical(), c.vertical[i]) << "frame " << i;
             EXPECT_FLOAT_EQ(InputManager::GetHorizontal(), c.horizontal[i]) << "frame " << i;
@@ -95,22 +102,46 @@ TEST_F(PlayerControlTest, PressesAndReleasesAreAnnouncedAndAHeldPointerEveryFram
     EXPECT_EQ(stay.count, 5);
 }
 
-TEST_F(PlayerControlTest, TheVerticalAxisOfAFrameScalesTheWheelInEveryPhysicsStepOfTheNext) {
+TEST_F(PlayerControlTest, AFramesVerticalAxisScalesTheWheelOnceSharedOverTheStepsOfTheNextFrameThatHasAny) {
     WheelRigBuilder::Rig player = AddWheel(WheelRigBuilder::Role::Player);
     AddConfigured<PlayerManager>("PlayerManager", [&](PlayerManager& m) { m.player = player.character; });
     EXPECT_EQ(PlayerManager::GetPlayer(), player.character);
     Events::Reset.Call();
     player.character->SetWheelScale(0.5f);
+    // scaleLerp 0.002 × sensitivity 2: a 10 px drag is 0.04 of scale.
+    struct StepScales : Platform::Scene::StepObserver {
+        const Velomire::CharacterWheelScaler* scaler = nullptr;
+        std::vector<float> scales;
+        void StepBegan() override {}
+        void StepEnded() override { scales.push_back(scaler->GetScale()); }
+    } watch;
+    watch.scaler = player.scaler;
+    scene.SetStepObserver(&watch);
+    std::vector<float>& stepScales = watch.scales;
 
     touchpad->OnPointerDown(Moved(0, 0));
     touchpad->OnDrag(Moved(0, -10));
     runner.RunFrames(1, 0.02f);
     EXPECT_FLOAT_EQ(player.scaler->GetScale(), 0.5f) << "the frame's steps ran before its axis was read";
     ASSERT_FLOAT_EQ(InputManager::GetVertical(), -20.0f);
+    stepScales.clear();
     runner.RunFrames(1, 0.04f);
-    EXPECT_FLOAT_EQ(player.scaler->GetScale(), 0.5f - 2.0f * 0.002f * 20.0f) << "applied in both of the steps";
+    ASSERT_EQ(stepScales.size(), 2u);
+    EXPECT_FLOAT_EQ(stepScales[0], 0.48f) << "half in the first of the frame's two steps";
+    EXPECT_FLOAT_EQ(stepScales[1], 0.46f) << "the rest in the second";
     runner.RunFrames(1, 0.04f);
-    EXPECT_FLOAT_EQ(player.scaler->GetScale(), 0.42f) << "the movement was consumed";
+    EXPECT_FLOAT_EQ(player.scaler->GetScale(), 0.46f) << "the movement was applied once";
+
+    // Frames too short for a step keep their movement for the first step that comes.
+    touchpad->OnDrag(Moved(0, 10));
+    runner.RunFrames(1, 0.008f);
+    touchpad->OnDrag(Moved(0, 5));
+    runner.RunFrames(1, 0.008f);
+    EXPECT_FLOAT_EQ(player.scaler->GetScale(), 0.46f);
+    runner.RunFrames(1, 0.008f);
+    EXPECT_FLOAT_EQ(player.scaler->GetScale(), 0.46f + 0.004f * 15.0f) << "both frames' movement in the one step";
+    touchpad->OnPointerUp(Moved(0, 0));
+    scene.SetStepObserver(nullptr);
 
     Events::Reset.Call();
     EXPECT_FLOAT_EQ(player.scaler->GetScale(), 1.0f);

@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
@@ -212,7 +213,7 @@ TEST_F(EventSystemTest, AClickNeedsTheUpOnTheHandlerThatTookTheDown) {
         {"up on another image of A's", {onA, onChildOfA}, {"A:down", "A:up", "A:click"}},
         {"down on A, up on B", {onA, onB}, {"A:down", "A:up"}},
         {"down on A, up over nothing", {onA, nowhere}, {"A:down", "A:up"}},
-        {"sliding off A and back", {onA, onB, nowhere, onA}, {"A:down", "A:drag", "A:drag", "A:up", "A:click"}},
+        {"sliding off A and back", {onA, onB, nowhere, onA}, {"A:down", "A:drag", "A:up", "A:click"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -237,15 +238,64 @@ TEST_F(EventSystemTest, DragsCarryTheirDeltasToTheHandlerPressedWhereverThePoint
     Listen(Box(root, "other", {500, 0}, {400, 400}), "other");
 
     Drag({100, 100}, {9, 9});  // not pressed: nobody hears it
+    runner.RunFrames(1);
     Down({100, 100});
     Drag({120, 140}, {10, 20});
+    runner.RunFrames(1);
     Drag({700, 100}, {-3, 5});  // over the other image now
+    runner.RunFrames(1);
     Up({700, 100});
     Drag({700, 100}, {50, 50});  // released: nobody hears it
+    runner.RunFrames(1);
 
     EXPECT_EQ(handler.drags, (std::vector<Vector2>{{10, 20}, {-3, 5}}));
     for (const PointerEventData& e : handler.events) EXPECT_EQ(e.pressPosition, Px({100, 100}));
+    EXPECT_EQ(handler.events[2].position, Px({700, 100}));
     EXPECT_EQ(log, (std::vector<std::string>{"pad:down", "pad:drag", "pad:drag", "pad:up"}));
+}
+
+// A window may report any number of moves between two frames; each frame the handler hears at
+// most one drag per finger, which carries all of that finger's movement since its last drag.
+TEST_F(EventSystemTest, EachFrameAFingerDragsOnceWithAllItsMovementSinceItsLastDrag) {
+    struct Case {
+        const char* what;
+        // Per frame, the moves of the finger before that frame runs (pixels).
+        std::vector<std::vector<Vector2>> frames;
+        bool liftAfter;  // lifted after the last frame's moves, before that frame runs
+        std::vector<Vector2> heard;
+    };
+    const Case cases[] = {
+        {"four small moves in one frame", {{{0, 10}, {0, 10}, {0, 10}, {0, 10}}}, false, {{0, 40}}},
+        {"equal moves in successive frames", {{{0, 10}}, {{0, 10}}, {{0, 10}}}, false, {{0, 10}, {0, 10}, {0, 10}}},
+        {"a frame without movement in between", {{{3, 1}}, {}, {{0, -2}, {1, 0}}}, false, {{3, 1}, {1, -2}}},
+        {"there and back within a frame", {{{0, 25}, {0, -25}}}, false, {{0, 0}}},
+        {"a flick lifted before the frame", {{{0, 30}, {0, 50}}}, true, {{0, 80}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        SceneObject& pad = Box(root, "pad", {0, 0}, {400, 400});
+        Recorder& handler = Listen(pad, "pad");
+        Down({100, 100});
+        Vector2 at{100, 100};
+        for (std::size_t f = 0; f < c.frames.size(); ++f) {
+            for (Vector2 move : c.frames[f]) {
+                at += move * 2.0f;
+                Drag(at, move);
+            }
+            if (c.liftAfter && f + 1 == c.frames.size()) Up(at);
+            runner.RunFrames(1);
+        }
+        if (!c.liftAfter) Up(at);
+        EXPECT_EQ(handler.drags, c.heard);
+        if (!handler.drags.empty()) {
+            EXPECT_EQ(handler.events[handler.drags.size()].position, Px(at));
+        }
+        const auto up = std::find(log.begin(), log.end(), "pad:up");
+        ASSERT_NE(up, log.end());
+        EXPECT_EQ(std::find(up, log.end(), "pad:drag"), log.end()) << "the movement comes before the lift";
+        log.clear();
+        scene.DestroyImmediate(pad);
+    }
 }
 
 TEST_F(EventSystemTest, FingersArePressesOfTheirOwn) {
@@ -256,6 +306,8 @@ TEST_F(EventSystemTest, FingersArePressesOfTheirOwn) {
     Down({600, 100}, 1);
     Drag({110, 100}, {5, 0}, 0);
     Drag({600, 130}, {0, 15}, 1);
+    Drag({110, 104}, {0, 2}, 0);
+    runner.RunFrames(1);
     Up({600, 100}, 1);
     EXPECT_TRUE(events.IsPointerPressed(0));
     EXPECT_FALSE(events.IsPointerPressed(1));
@@ -263,7 +315,7 @@ TEST_F(EventSystemTest, FingersArePressesOfTheirOwn) {
 
     EXPECT_EQ(log,
               (std::vector<std::string>{"A:down", "B:down", "A:drag", "B:drag", "B:up", "B:click", "A:up", "A:click"}));
-    EXPECT_EQ(a.drags, (std::vector<Vector2>{{5, 0}}));
+    EXPECT_EQ(a.drags, (std::vector<Vector2>{{5, 2}}));
     EXPECT_EQ(b.drags, (std::vector<Vector2>{{0, 15}}));
 }
 
