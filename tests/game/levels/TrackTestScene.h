@@ -36,7 +36,9 @@
 namespace TrackTesting {
 
 /// The sample road blocks (1, 4 and 16) the reader tests and the track tests share.
-inline std::filesystem::path FixturesFolder() { return std::filesystem::path(__FILE__).parent_path() / "fixtures"; }
+inline std::filesystem::path FixturesFolder() {
+    return std::filesystem::path(VELOMIRE_SOURCE_DIR) / "tests" / "game" / "levels" / "fixtures";
+}
 
 /// A game scene's systems on the fixed clock, made the active scene, with every class-level state
 /// the track code touches reset before and after each test and the error lines logged meanwhile

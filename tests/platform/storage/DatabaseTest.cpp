@@ -364,7 +364,7 @@ TEST(Database, DefaultDataFolderFollowsTheUsersDataHome) {
 // Only the storage and analytics code may reach the raw connection; the rest of the game goes
 // through Statement, which keeps outside values out of SQL text.
 TEST(Database, OnlyStorageAndAnalyticsSourcesReachTheRawConnection) {
-    fs::path root = fs::path(__FILE__).parent_path().parent_path().parent_path().parent_path();
+    const fs::path root = VELOMIRE_SOURCE_DIR;
     ASSERT_TRUE(fs::exists(root / "platform" / "storage" / "DatabaseHandle.h")) << root;
     std::vector<std::string> offenders;
     int allowedUsers = 0;
