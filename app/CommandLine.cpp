@@ -80,12 +80,17 @@ ParseResult ParseCommandLine(int argc, const char* const* argv) {
     Options& o = result.options;
     CLI::App app{"Velomire: grow and shrink your wheel, beat the other one to the coin tiles."};
     app.set_help_flag("-h,--help", "Print this help and exit");
+    app.footer(
+        "Content is read from --assets DIR, else from the folder in VELOMIRE_ASSETS, else from "
+        "../share/velomire/assets beside the program (a build folder's program reads its source tree's).\n"
+        "Progress is kept in velomire.db in --data-dir DIR, else in $XDG_DATA_HOME/velomire, else in "
+        "~/.local/share/velomire.");
     app.add_flag("--headless", o.headless, "Run without a window or GPU (fixed 1/60 s frame clock)");
     auto* framesOption =
         app.add_option("--frames", o.frames, "Frames to run headless, then exit")->check(WholeNumber(0));
     auto* dataDirOption =
         app.add_option("--data-dir", o.dataDir, "Folder of velomire.db (default: the per-user data folder)");
-    app.add_option("--assets", o.assetsDir, "Content folder (default: the bundled assets)")
+    app.add_option("--assets", o.assetsDir, "Content folder (default: the installed content, see below)")
         ->check(CLI::ExistingDirectory);
     std::uint64_t seed = 0;
     auto* seedOption = app.add_option("--seed", seed, "Random seed, for repeatable runs")->check(WholeNumber(0));

@@ -1,6 +1,7 @@
 #include "app/GameRuntime.h"
 
 #include "app/Autoplay.h"
+#include "app/ContentLocation.h"
 #include "app/SceneAssembly.h"
 #include "app/WindowedGame.h"
 
@@ -20,10 +21,6 @@
 #include "platform/storage/SqliteSettingsStore.h"
 
 #include <cstdio>
-
-#ifndef VELOMIRE_DEFAULT_ASSETS
-#define VELOMIRE_DEFAULT_ASSETS "assets"
-#endif
 
 namespace Velomire::App {
 
@@ -45,9 +42,14 @@ GameRuntime::~GameRuntime() {
     analytics.reset();
 }
 
-std::filesystem::path GameRuntime::GetAssetsFolder() const {
-    if (!options.assetsDir.empty()) return options.assetsDir;
-    return VELOMIRE_DEFAULT_ASSETS;
+bool GameRuntime::LocateContent(std::string& error) {
+    Platform::SearchPath::Result located = ContentFolderSearch(options.assetsDir).FindFolder("content folder");
+    if (!located) {
+        error = "velomire: " + located.error;
+        return false;
+    }
+    assetsFolder = located.found;
+    return true;
 }
 
 bool GameRuntime::OpenSettings(std::string& error) {
@@ -88,6 +90,7 @@ bool GameRuntime::OpenSettings(std::string& error) {
 }
 
 bool GameRuntime::Start(std::string& error) {
+    if (!LocateContent(error)) return false;
     Platform::Random::Seed(options.seed.value_or(kDefaultSeed));
 
     if (externalSettings) {
@@ -131,8 +134,14 @@ int GameRuntime::CheckAssets(const std::filesystem::path& folder, std::FILE* out
 }
 
 int GameRuntime::Run() {
-    if (options.checkAssets) return CheckAssets(GetAssetsFolder(), stdout);
     std::string error;
+    if (options.checkAssets) {
+        if (!LocateContent(error)) {
+            std::fprintf(stderr, "%s\n", error.c_str());
+            return 1;
+        }
+        return CheckAssets(assetsFolder, stdout);
+    }
     if (!Start(error)) {
         std::fprintf(stderr, "%s\n", error.c_str());
         return 1;

@@ -42,14 +42,18 @@ public:
 
     Platform::Scene& GetScene() { return *scene; }
     const Options& GetOptions() const { return options; }
-    std::filesystem::path GetAssetsFolder() const;
+    /// The content folder found at Start (see ContentFolderSearch); empty before.
+    const std::filesystem::path& GetAssetsFolder() const { return assetsFolder; }
     std::filesystem::path GetDataFolder() const { return dataFolder; }
 
 private:
+    /// Finds the content folder; on failure `error` is one line naming every place looked in.
+    bool LocateContent(std::string& error);
     /// Opens the player's database in the data folder and installs its settings store.
     bool OpenSettings(std::string& error);
 
     Options options;
+    std::filesystem::path assetsFolder;
     std::filesystem::path dataFolder;
     std::unique_ptr<Platform::Database> database;
     std::unique_ptr<Platform::SqliteSettingsStore> settings;

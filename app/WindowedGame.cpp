@@ -2,6 +2,7 @@
 
 #include "app/Autoplay.h"
 #include "app/BotStrategy.h"
+#include "app/ContentLocation.h"
 #include "app/GameRuntime.h"
 
 #include "platform/engine/Application.h"
@@ -50,7 +51,18 @@ int WindowedGame::Run() {
     windowDef.y = def.y.value_or(Platform::SdlWindow::kCentred);
     windowDef.softwareRenderer = def.softwareRenderer;
     // The icons travel with the rest of the content, so --assets moves them too.
-    windowDef.render.spriteFolder = (runtime.GetAssetsFolder() / "sprites").string();
+    const Platform::SearchPath::Result sprites = FindSprites(runtime.GetAssetsFolder());
+    const FontLocation fonts = FindFonts(runtime.GetAssetsFolder(), Platform::ProgramFile());
+    for (const std::string* problem : {&sprites.error, &fonts.error}) {
+        if (problem->empty()) continue;
+        std::fprintf(stderr, "velomire: %s\n", problem->c_str());
+        return 1;
+    }
+    windowDef.render.spriteFolder = sprites.found.string();
+    windowDef.render.fonts.regular = fonts.regular.string();
+    windowDef.render.fonts.bold = fonts.bold.string();
+    // Only a window someone will look at needs a display; captures draw offscreen happily.
+    windowDef.requireDisplay = !windowDef.hidden;
     // On the fixed clock nothing is shown in step with a display, so nothing waits for one.
     windowDef.vsync = !fixedClock;
     std::string error;
@@ -59,7 +71,8 @@ int WindowedGame::Run() {
         std::fprintf(stderr, "velomire: %s\n", error.c_str());
         return 1;
     }
-    std::unique_ptr<Platform::SdlTextMeasurer> measurer = Platform::SdlTextMeasurer::Create({}, error);
+    std::unique_ptr<Platform::SdlTextMeasurer> measurer =
+        Platform::SdlTextMeasurer::Create(windowDef.render.fonts, error);
     if (!measurer) {
         std::fprintf(stderr, "velomire: %s\n", error.c_str());
         return 1;

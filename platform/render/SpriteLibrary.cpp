@@ -10,7 +10,7 @@ namespace Platform {
 SpriteLibrary::SpriteLibrary(std::filesystem::path f) : folder(std::move(f)) {}
 
 const PixelImage* SpriteLibrary::Get(const std::string& name) {
-    if (name.empty()) return nullptr;
+    if (name.empty() || folder.empty()) return nullptr;
     if (auto it = entries.find(name); it != entries.end()) return it->second.loaded ? &it->second.image : nullptr;
 
     Entry& entry = entries[name];

@@ -13,10 +13,10 @@ namespace Platform {
 /// be read costs one error line naming the file, the first time, and is then known as missing.
 class SpriteLibrary {
 public:
-    /// Sprites come from `folder`, e.g. "assets/sprites".
+    /// Sprites come from `folder`, e.g. "assets/sprites"; an empty folder has no sprites at all.
     explicit SpriteLibrary(std::filesystem::path folder);
 
-    /// The picture of sprite `name`; nullptr when the name is empty, not a plain file name (it may
+    /// The picture of sprite `name`; nullptr when the name or the folder is empty, not a plain file name (it may
     /// not hold '/', '\' or start with '.'), or the file is missing or unreadable.
     const PixelImage* Get(const std::string& name);
     /// Where the sprites are read from.

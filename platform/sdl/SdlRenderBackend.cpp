@@ -11,7 +11,6 @@
 #include <SDL.h>
 #include <algorithm>
 #include <cmath>
-#include <filesystem>
 #include <utility>
 
 namespace Platform {
@@ -21,12 +20,6 @@ namespace {
 constexpr int kMaxOffscreenSide = 16384;
 
 Uint8 Channel(float c) { return static_cast<Uint8>(std::clamp(c, 0.0f, 1.0f) * 255.0f + 0.5f); }
-
-// The sprites ship in the source tree's assets, as the rest of the game's content does.
-std::filesystem::path SpriteFolder(const std::string& configured) {
-    if (!configured.empty()) return configured;
-    return std::filesystem::path(__FILE__).parent_path().parent_path().parent_path() / "assets" / "sprites";
-}
 
 }  // namespace
 
@@ -81,7 +74,7 @@ SdlRenderBackend::SdlRenderBackend(SDL_Renderer* r, SDL_Surface* s, std::unique_
       textCache(std::make_unique<SdlTextCache>(r, *fonts)),
       glyphCache(std::make_unique<SdlGlyphCache>(r, *fonts)),
       worldTextRasters(std::make_unique<WorldTextRasters>(*textCache)),
-      sprites(SpriteFolder(settings.spriteFolder)),
+      sprites(settings.spriteFolder),
       overlayVisible(settings.overlayVisible) {
     world.SetLighting(settings.lighting);
 }

@@ -40,8 +40,8 @@ public:
         SdlFontFiles fonts;
         /// Whether the immediate overlay (the frame-time display) is drawn; F3 in the window toggles it.
         bool overlayVisible = false;
-        /// Folder the canvas images' sprites are read from, "<sprite>.png" each; empty: the game's
-        /// own assets/sprites folder.
+        /// Folder the canvas images' sprites are read from, "<sprite>.png" each, e.g. the content
+        /// folder's sprites/; empty: none, images that name a sprite are drawn as plain shapes.
         std::string spriteFolder;
     };
 

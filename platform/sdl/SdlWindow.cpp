@@ -17,6 +17,8 @@ std::unique_ptr<SdlWindow> SdlWindow::Create(const Def& def, std::string& error)
         return nullptr;
     }
     std::unique_ptr<SdlWindow> w(new SdlWindow());
+    const char* askedDriver = SDL_GetHint(SDL_HINT_VIDEODRIVER);
+    const bool driverAsked = !def.videoDriver.empty() || (askedDriver != nullptr && *askedDriver != '\0');
     if (!def.videoDriver.empty())
         SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, def.videoDriver.c_str(), SDL_HINT_OVERRIDE);
     const int started = SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
@@ -27,6 +29,15 @@ std::unique_ptr<SdlWindow> SdlWindow::Create(const Def& def, std::string& error)
         return nullptr;
     }
     w->videoStarted = true;
+    if (def.requireDisplay && !driverAsked) {
+        const std::string chosen = w->GetVideoDriverName();
+        if (chosen == "offscreen" || chosen == "dummy") {
+            error = "no display found (SDL could only start its " + chosen +
+                    " video driver, which shows nothing); run with --headless, or in a virtual display with "
+                    "scripts/xvfb-run-game.";
+            return nullptr;
+        }
+    }
 
     Uint32 flags = SDL_WINDOW_ALLOW_HIGHDPI | (def.hidden ? SDL_WINDOW_HIDDEN : SDL_WINDOW_SHOWN);
     if (def.resizable) flags |= SDL_WINDOW_RESIZABLE;

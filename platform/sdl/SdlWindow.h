@@ -53,6 +53,10 @@ public:
         /// empty lets SDL choose (and SDL_VIDEODRIVER from the environment apply). The
         /// "offscreen" driver works too but loads EGL, whose libraries leak under the sanitizers.
         std::string videoDriver;
+        /// Refuses to open when SDL, choosing by itself, finds nothing but a driver that shows
+        /// nothing ("offscreen", "dummy"): a window that should be seen must not run invisibly.
+        /// A driver named here or in SDL_VIDEODRIVER is always taken as asked.
+        bool requireDisplay = false;
         SdlRenderBackend::Settings render;
     };
 

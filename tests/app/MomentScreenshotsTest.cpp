@@ -46,6 +46,13 @@
 
 namespace {
 
+// The window reads the icons from the content folder the game found; offscreen frames do the same.
+Platform::SdlRenderBackend::Settings SpritesOf(const Velomire::App::GameRuntime& runtime) {
+    Platform::SdlRenderBackend::Settings settings;
+    settings.spriteFolder = (runtime.GetAssetsFolder() / "sprites").string();
+    return settings;
+}
+
 namespace fs = std::filesystem;
 using Platform::Color;
 using Platform::Vector2;
@@ -187,7 +194,7 @@ TEST_F(MomentScreenshotsTest, StartRaceSettlementAndResultLookAsAPlayerSeesThem)
     ASSERT_TRUE(runtime.Start(error)) << error;
     Platform::Scene& scene = runtime.GetScene();
     TestSupport::FitScreen(scene, kWidth, kHeight);
-    auto backend = Platform::SdlRenderBackend::CreateOffscreen(kWidth, kHeight, {}, error);
+    auto backend = Platform::SdlRenderBackend::CreateOffscreen(kWidth, kHeight, SpritesOf(runtime), error);
     ASSERT_NE(backend, nullptr) << error;
     auto* start = scene.FindComponent<Velomire::UI::Start>(true);
     auto* splash = scene.FindComponent<Velomire::UI::Splash>(true);
