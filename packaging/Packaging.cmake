@@ -1,0 +1,66 @@
+# What `cmake --install` puts where, and the Debian package CPack makes of it (`make package`).
+# The program finds its content at ../share/velomire/assets from its bin/ folder, so the
+# installed tree works wherever the prefix is.
+include(GNUInstallDirs)
+find_package(Python3 REQUIRED COMPONENTS Interpreter)
+
+set(generated ${CMAKE_BINARY_DIR}/packaging)
+set(icon_sizes 64 256)
+set(icon_files)
+foreach(size ${icon_sizes})
+  list(APPEND icon_files ${generated}/icons/${size}/velomire.png)
+endforeach()
+add_custom_command(
+  OUTPUT ${icon_files}
+  COMMAND Python3::Interpreter ${CMAKE_SOURCE_DIR}/scripts/make_icon.py ${generated}/icons ${icon_sizes}
+  DEPENDS ${CMAKE_SOURCE_DIR}/scripts/make_icon.py ${CMAKE_SOURCE_DIR}/scripts/make_sprites.py
+  COMMENT "Drawing the application icon")
+add_custom_command(
+  OUTPUT ${generated}/velomire.6.gz
+  COMMAND Python3::Interpreter ${CMAKE_SOURCE_DIR}/scripts/make_manpage.py $<TARGET_FILE:velomire>
+          ${PROJECT_VERSION} ${generated}/velomire.6.gz
+  DEPENDS velomire ${CMAKE_SOURCE_DIR}/scripts/make_manpage.py
+  COMMENT "Writing the manual page from --help")
+add_custom_target(velomire_desktop_files ALL DEPENDS ${icon_files} ${generated}/velomire.6.gz)
+
+install(TARGETS velomire RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+install(DIRECTORY ${CMAKE_SOURCE_DIR}/assets/ DESTINATION ${CMAKE_INSTALL_DATADIR}/velomire/assets
+        PATTERN "*.md" EXCLUDE)
+install(FILES ${CMAKE_SOURCE_DIR}/packaging/velomire.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
+foreach(size ${icon_sizes})
+  install(FILES ${generated}/icons/${size}/velomire.png
+          DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps)
+endforeach()
+install(FILES ${generated}/velomire.6.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man6)
+
+# The text is drawn with the system's fonts, so the package depends on whichever package owns them
+# on the machine that builds it.
+set(font_packages)
+foreach(font DejaVuSans.ttf DejaVuSans-Bold.ttf)
+  execute_process(COMMAND dpkg-query -S ${VELOMIRE_SYSTEM_FONTS}/${font}
+                  OUTPUT_VARIABLE owner ERROR_QUIET RESULT_VARIABLE owner_status)
+  if(owner_status EQUAL 0 AND owner MATCHES "^([^:,]+):")
+    list(APPEND font_packages ${CMAKE_MATCH_1})
+  else()
+    message(WARNING "No Debian package owns ${VELOMIRE_SYSTEM_FONTS}/${font}; the package will not name its fonts")
+  endif()
+endforeach()
+list(REMOVE_DUPLICATES font_packages)
+list(JOIN font_packages ", " font_depends)
+
+set(CPACK_GENERATOR DEB)
+set(CPACK_PACKAGE_NAME velomire)
+set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
+set(CPACK_PACKAGE_VENDOR "Velomire developers")
+set(CPACK_PACKAGE_CONTACT "Velomire developers <velomire@localhost>")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "side-view wheel race: grow and shrink your wheel")
+set(CPACK_PACKAGE_DESCRIPTION
+    "Drag up to grow your wheel and down to shrink it. A big wheel climbs steps and bridges gaps, a small one slips under low ceilings and is quick on the flat. Beat the other wheel to the end of the track; the coin tile you stop on pays out.")
+set(CPACK_PACKAGE_DIRECTORY ${CMAKE_BINARY_DIR})
+set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
+set(CPACK_STRIP_FILES ON)
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_DEBIAN_PACKAGE_SECTION games)
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "${font_depends}")
+include(CPack)
