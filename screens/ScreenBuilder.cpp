@@ -4,6 +4,7 @@
 #include "screens/Countdown.h"
 #include "screens/Game.h"
 #include "screens/Lose.h"
+#include "screens/PlateFitsLabel.h"
 #include "screens/Progress.h"
 #include "screens/ProgressBar.h"
 #include "screens/ScreenLayout.h"
@@ -46,12 +47,14 @@ using Place = ScreenLayout::Place;
 constexpr Color kWhite{1.0f, 1.0f, 1.0f, 1.0f};
 constexpr Color kClear{1.0f, 1.0f, 1.0f, 0.0f};
 constexpr Color kCurtain{0.08f, 0.09f, 0.16f, 1.0f};
-constexpr Color kPanel{0.05f, 0.07f, 0.13f, 0.72f};
+constexpr Color kPanel{0.05f, 0.07f, 0.13f, 0.88f};
+// Every HUD plate wears a white rim: the dark fill stands out on light skies, the rim on dark ones.
+constexpr float kRim = 8.0f;
 constexpr Color kDim{0.0f, 0.0f, 0.0f, 1.0f};
 constexpr Color kGold{0.97f, 0.77f, 0.19f, 1.0f};
 constexpr Color kGo{0.22f, 0.76f, 0.45f, 1.0f};
 constexpr Color kRetry{0.94f, 0.54f, 0.14f, 1.0f};
-constexpr Color kTrack{1.0f, 1.0f, 1.0f, 0.35f};
+constexpr Color kTrack{0.05f, 0.07f, 0.13f, 0.6f};
 constexpr Color kIcon{0.93f, 0.94f, 0.97f, 1.0f};
 constexpr Color kInk{0.12f, 0.14f, 0.2f, 1.0f};
 // The wheels' frame colours, so each marker reads as its wheel.
@@ -85,15 +88,25 @@ Quarnix::UI::BaseText& MakeBaseText(Platform::Scene& scene, SceneObject& parent,
     return object.AddComponent<Quarnix::UI::BaseText>();
 }
 
+/// A plate of the HUD: the dark fill with the white rim.
+Platform::Image& AddPlate(SceneObject& object, Color fill, Shape shape, bool raycastTarget = false) {
+    Platform::Image& image = ScreenLayout::AddImage(object, fill, shape, raycastTarget);
+    image.SetOutline(kRim, kWhite);
+    return image;
+}
+
 /// A button: its own object is the (invisible) hit area, `visual` the child that the press
-/// feedback and the entrance change.
+/// feedback and the entrance change. With a sprite the picture carries the button's colours and
+/// `colour` tints it, so white shows the picture as drawn.
 template <typename T>
 T& MakeButton(Platform::Scene& scene, SceneObject& parent, const std::string& name, const Place& place, Color colour,
-              Shape shape, const std::string& caption, float fontSize, Color captionColour) {
+              Shape shape, const std::string& caption, float fontSize, Color captionColour,
+              const std::string& sprite = {}) {
     SceneObject& object = ScreenLayout::Rect(scene, parent, name, place);
     ScreenLayout::AddImage(object, kClear, Shape::Rectangle, true);
     SceneObject& visual = ScreenLayout::Fill(scene, object, name + "Visual");
     Platform::Image& target = ScreenLayout::AddImage(visual, colour, shape);
+    target.SetSprite(sprite);
     ScreenLayout::AddLabel(ScreenLayout::Fill(scene, visual, name + "Label"), caption, fontSize, captionColour);
     T& button = object.AddComponent<T>();
     button.target = &target;
@@ -126,24 +139,36 @@ void BuildProgress(Platform::Scene& scene, SceneObject& canvas, const ScreenSett
     const float left = s.progress.startOffset;
     SceneObject& track = ScreenLayout::Rect(scene, barObject, "ProgressTrack",
                                             {kCentre, kCentre, {left + width / 2.0f, 0.0f}, {width + 40.0f, 26.0f}});
-    ScreenLayout::AddImage(track, kTrack, Shape::RoundedRectangle);
+    AddPlate(track, kTrack, Shape::Pill);
 
-    auto levelBadge = [&](const char* name, float x, Color colour) -> Platform::Text& {
+    // A badge is round for one digit and grows into a pill for more, up to four digits at full size,
+    // away from the track so the markers never cover its number.
+    auto levelBadge = [&](const char* name, float x, float outwards, Color colour) -> Platform::Text& {
+        const Vector2 innerEdge{outwards < 0.0f ? 1.0f : 0.0f, 0.5f};
         SceneObject& badge =
-            ScreenLayout::Rect(scene, barObject, name, {kCentre, kCentre, {x, 0.0f}, {110.0f, 110.0f}});
-        ScreenLayout::AddImage(badge, colour, Shape::Circle);
-        return ScreenLayout::AddLabel(ScreenLayout::Fill(scene, badge, std::string(name) + "Text"), "1", 56.0f, kWhite);
+            ScreenLayout::Rect(scene, barObject, name, {kCentre, innerEdge, {x, 0.0f}, {110.0f, 110.0f}});
+        AddPlate(badge, colour, Shape::Pill);
+        Platform::Text& label =
+            ScreenLayout::AddLabel(ScreenLayout::Fill(scene, badge, std::string(name) + "Text"), "1", 56.0f, kWhite);
+        auto& fit = badge.AddComponent<PlateFitsLabel>();
+        fit.label = &label;
+        fit.padding = 48.0f;
+        fit.minWidth = 110.0f;
+        fit.maxWidth = 200.0f;
+        return label;
     };
-    Platform::Text& current = levelBadge("CurrentLevel", left - 80.0f, kGo);
-    Platform::Text& next = levelBadge("NextLevel", left + width + 80.0f, kPanel);
+    Platform::Text& current = levelBadge("CurrentLevel", left - 25.0f, -1.0f, kGo);
+    Platform::Text& next = levelBadge("NextLevel", left + width + 25.0f, 1.0f, kPanel);
 
     auto marker = [&](const char* name, float size, Color colour) -> Quarnix::Core::Base& {
         SceneObject& m = ScreenLayout::Rect(scene, barObject, name, {kCentre, kCentre, {left, 0.0f}, {size, size}});
-        ScreenLayout::AddImage(m, colour, Shape::Circle);
+        ScreenLayout::AddImage(m, colour, Shape::Circle).SetOutline(6.0f, kWhite);
         return m.AddComponent<Quarnix::Core::Base>();
     };
-    Quarnix::Core::Base& opponent = marker("OpponentMarker", 56.0f, kOpponent);
-    Quarnix::Core::Base& player = marker("PlayerMarker", 70.0f, kPlayer);
+    // The opponent's smaller marker is drawn over the player's, so it still shows while the
+    // wheels race side by side.
+    Quarnix::Core::Base& player = marker("PlayerMarker", 72.0f, kPlayer);
+    Quarnix::Core::Base& opponent = marker("OpponentMarker", 40.0f, kOpponent);
 
     auto& bar = barObject.AddComponent<ProgressBar>();
     bar.playerProgressMarker = &player;
@@ -159,7 +184,7 @@ void BuildCoins(Platform::Scene& scene, SceneObject& canvas, const ScreenSetting
     Coins& coins = MakeScreen<Coins>(scene, canvas, "Coins", s.coins.timing);
     SceneObject& holder = ScreenLayout::Rect(scene, coins.GetObject(), "CoinsHolder",
                                              {kTopRight, {1.0f, 0.5f}, {-40.0f, -100.0f}, {200.0f, 110.0f}});
-    Platform::Image& background = ScreenLayout::AddImage(holder, kPanel, Shape::RoundedRectangle);
+    Platform::Image& background = AddPlate(holder, kPanel, Shape::RoundedRectangle);
     SceneObject& icon = ScreenLayout::Rect(scene, holder, "CoinsIcon", {kLeft, kCentre, {60.0f, 0.0f}, {76.0f, 76.0f}});
     Platform::Image& iconImage = ScreenLayout::AddImage(icon, kGold, Shape::Circle);
     SceneObject& label =
@@ -179,16 +204,22 @@ void BuildStart(Platform::Scene& scene, SceneObject& canvas, const ScreenSetting
     Start& start = MakeScreen<Start>(scene, canvas, "Start", s.start);
     SceneObject& plate =
         ScreenLayout::Rect(scene, start.GetObject(), "LevelPlate", {kTop, kCentre, {0.0f, -420.0f}, {680.0f, 210.0f}});
-    ScreenLayout::AddImage(plate, kPanel, Shape::RoundedRectangle);
+    AddPlate(plate, kPanel, Shape::RoundedRectangle);
     start.levelText =
         &ScreenLayout::AddLabel(ScreenLayout::Fill(scene, plate, "LevelText"), Start::FormatLevel(1), 130.0f, kWhite);
+    auto& fit = plate.AddComponent<PlateFitsLabel>();
+    fit.label = start.levelText;
+    fit.padding = 140.0f;
+    fit.minWidth = 600.0f;
+    fit.maxWidth = 960.0f;
 
     SceneObject& hint =
-        ScreenLayout::Rect(scene, start.GetObject(), "TapHint", {kBottom, kCentre, {0.0f, 540.0f}, {900.0f, 100.0f}});
+        ScreenLayout::Rect(scene, start.GetObject(), "TapHint", {kBottom, kCentre, {0.0f, 540.0f}, {560.0f, 110.0f}});
+    AddPlate(hint, kPanel, Shape::Pill);
     ScreenLayout::AddLabel(hint, "TAP TO START", 64.0f, kWhite);
     SceneObject& finger = ScreenLayout::Rect(scene, start.GetObject(), "FingerHint",
-                                             {kBottom, kCentre, {s.finger.leftX, 390.0f}, {110.0f, 110.0f}});
-    ScreenLayout::AddImage(finger, Color{1.0f, 1.0f, 1.0f, 0.85f}, Shape::Circle);
+                                             {kBottom, kCentre, {s.finger.leftX, 360.0f}, {170.0f, 170.0f}});
+    ScreenLayout::AddImage(finger, kWhite).SetSprite("finger");
     auto& swipe = finger.AddComponent<SwipeLeftRightFinger>();
     swipe.leftX = s.finger.leftX;
     swipe.rightX = s.finger.rightX;
@@ -205,7 +236,7 @@ void BuildSettings(Platform::Scene& scene, SceneObject& canvas, const ScreenSett
         ScreenLayout::Rect(scene, root, "SettingsStrip",
                            {kTopLeft, {0.5f, 1.0f}, {110.0f, -40.0f}, {150.0f, s.settings.visualFoldHeight}});
     // The strip takes the presses that miss its buttons, so a near miss never starts the race.
-    ScreenLayout::AddImage(strip, kPanel, Shape::RoundedRectangle, true);
+    AddPlate(strip, kPanel, Shape::RoundedRectangle, true);
 
     auto& gear = MakeButton<Quarnix::UI::ButtonScale>(scene, root, "SettingsButton",
                                                       {kTopLeft, kCentre, {110.0f, -115.0f}, {120.0f, 120.0f}}, kIcon,
@@ -231,7 +262,7 @@ void BuildSettings(Platform::Scene& scene, SceneObject& canvas, const ScreenSett
 void BuildCountdown(Platform::Scene& scene, SceneObject& canvas, const ScreenSettings& s, Screens& out) {
     Countdown& countdown = MakeScreen<Countdown>(scene, canvas, "Countdown", s.countdown.timing);
     countdown.countdownText = &MakeBaseText(scene, countdown.GetObject(), "CountdownText",
-                                            {kCentre, kCentre, {0.0f, 250.0f}, {700.0f, 380.0f}}, "3", 300.0f, kWhite);
+                                            {kCentre, kCentre, {0.0f, 420.0f}, {700.0f, 380.0f}}, "3", 300.0f, kWhite);
     countdown.scale = s.countdown.scale;
     countdown.increaseTime = s.countdown.increaseTime;
     countdown.increaseEase = s.countdown.increaseEase;
@@ -244,7 +275,7 @@ void BuildCountdown(Platform::Scene& scene, SceneObject& canvas, const ScreenSet
 template <typename T>
 T& BuildResult(Platform::Scene& scene, SceneObject& canvas, const char* name,
                const ScreenSettings::ResultValues& values, Quarnix::UI::BaseText* T::*titleField, const char* title,
-               Color titleColour, const char* caption, Color buttonColour) {
+               Color titleColour, const char* caption, const std::string& buttonSprite) {
     const std::string prefix = name;
     T& screen = MakeScreen<T>(scene, canvas, name, values.timing);
     SceneObject& root = screen.GetObject();
@@ -272,8 +303,8 @@ T& BuildResult(Platform::Scene& scene, SceneObject& canvas, const char* name,
     screen.coinsCountText = &coinLine;
 
     auto& next = MakeButton<Quarnix::UI::ButtonColor>(scene, root, prefix + "NextButton",
-                                                      {kCentre, kCentre, {0.0f, -330.0f}, {480.0f, 170.0f}},
-                                                      buttonColour, Shape::RoundedRectangle, caption, 84.0f, kWhite);
+                                                      {kCentre, kCentre, {0.0f, -330.0f}, {480.0f, 170.0f}}, kWhite,
+                                                      Shape::RoundedRectangle, caption, 84.0f, kWhite, buttonSprite);
     next.onClick.Add<&T::OnNextClick>(screen);
     screen.nextButton = &next;
     return screen;
@@ -309,9 +340,9 @@ Screens BuildScreens(Platform::Scene& scene, SceneObject& parent, const ScreenSe
     BuildSettings(scene, canvasObject, settings, out);
     BuildCountdown(scene, canvasObject, settings, out);
     out.success = &BuildResult<Success>(scene, canvasObject, "Success", settings.success, &Success::successText,
-                                        "YOU WIN!", kGold, "NEXT", kGo);
+                                        "YOU WIN!", kGold, "NEXT", "button_go");
     out.lose = &BuildResult<Lose>(scene, canvasObject, "Lose", settings.lose, &Lose::loseText, "YOU LOST", kRetry,
-                                  "RETRY", kRetry);
+                                  "RETRY", "button_retry");
     BuildSplash(scene, canvasObject, settings, out);
 
     canvasObject.SetActive(true);

@@ -72,7 +72,7 @@ void CanvasGeometryBuilder::Walk(const SceneObject& object, const Affine& parent
         const float bottom = screenHeight - std::min(p0.y, p1.y) * unitsToPixels.y;
         if (const Image* image = child.GetComponent<Image>();
             image && image->IsEnabled() && right > left && bottom > top) {
-            AddImage(*image, left, top, right, bottom, out);
+            AddImage(*image, left, top, right, bottom, std::fabs(affine.scale.y) * unitsToPixels.y, out);
         }
         // A label overflows its rect like any text, so even a zero-size rect shows it around that point.
         if (const Text* text = child.GetComponent<Text>(); text && text->IsEnabled()) {
@@ -93,17 +93,12 @@ void CanvasGeometryBuilder::AddTriangle(DrawList& out, ScreenVertex a, ScreenVer
 }
 
 void CanvasGeometryBuilder::AddImage(const Image& image, float left, float top, float right, float bottom,
-                                     DrawList& out) {
+                                     float pixelsPerUnit, DrawList& out) {
     const Color color = image.GetColor();
     if (!(color.a > 0.0f)) return;
     ++images;
-    const float width = right - left;
-    const float height = bottom - top;
-    const float cx = (left + right) * 0.5f;
-    const float cy = (top + bottom) * 0.5f;
-    const ScreenVertex centre = ScreenVertex::At(cx, cy, color);
-    auto at = [&](float x, float y) { return ScreenVertex::At(x, y, color); };
     if (!image.GetSprite().empty()) {
+        auto at = [&](float x, float y) { return ScreenVertex::At(x, y, color); };
         SpriteItem item;
         item.sprite = &image.GetSprite();
         item.corners[0] = at(left, top);
@@ -114,8 +109,39 @@ void CanvasGeometryBuilder::AddImage(const Image& image, float left, float top, 
         out.sprites.push_back(item);
         return;
     }
+    const float rim = image.GetOutlineWidth() * pixelsPerUnit;
+    if (rim > 0.0f) {
+        Color rimColor = image.GetOutlineColor();
+        rimColor.a *= color.a;
+        // The rim keeps the fill's corner radius plus its own width, so the band is even all round.
+        const float cornerRadius = CornerRadius(image.GetShape(), right - left, bottom - top);
+        AddShape(image.GetShape(), left - rim, top - rim, right + rim, bottom + rim,
+                 cornerRadius > 0.0f ? cornerRadius + rim : 0.0f, rimColor, out);
+    }
+    AddShape(image.GetShape(), left, top, right, bottom, CornerRadius(image.GetShape(), right - left, bottom - top),
+             color, out);
+}
 
-    switch (image.GetShape()) {
+float CanvasGeometryBuilder::CornerRadius(Image::Shape shape, float width, float height) {
+    switch (shape) {
+        case Image::Shape::RoundedRectangle:
+            return std::min(width, height) * kCornerShare;
+        case Image::Shape::Pill:
+            return std::min(width, height) * 0.5f;
+        default:
+            return 0.0f;
+    }
+}
+
+void CanvasGeometryBuilder::AddShape(Image::Shape shape, float left, float top, float right, float bottom, float radius,
+                                     Color color, DrawList& out) {
+    const float width = right - left;
+    const float height = bottom - top;
+    const float cx = (left + right) * 0.5f;
+    const float cy = (top + bottom) * 0.5f;
+    const ScreenVertex centre = ScreenVertex::At(cx, cy, color);
+    auto at = [&](float x, float y) { return ScreenVertex::At(x, y, color); };
+    switch (shape) {
         case Image::Shape::Rectangle:
             AddTriangle(out, at(left, top), at(right, top), at(right, bottom));
             AddTriangle(out, at(left, top), at(right, bottom), at(left, bottom));
@@ -130,19 +156,21 @@ void CanvasGeometryBuilder::AddImage(const Image& image, float left, float top, 
             }
             return;
         }
-        case Image::Shape::RoundedRectangle: {
-            const float radius = std::min(width, height) * kCornerShare;
+        case Image::Shape::RoundedRectangle:
+        case Image::Shape::Pill: {
+            radius = std::min(radius, std::min(width, height) * 0.5f);
             // Corner centres, counter-clockwise on screen from the top-right one; the outline is
             // convex, so a fan from the middle fills it.
             const float ccx[4] = {right - radius, left + radius, left + radius, right - radius};
             const float ccy[4] = {top + radius, top + radius, bottom - radius, bottom - radius};
+            const int segments = shape == Image::Shape::Pill ? 2 * kCornerSegments : kCornerSegments;
             ScreenVertex previous{};
             bool havePrevious = false;
             ScreenVertex firstRim{};
             for (int corner = 0; corner < 4; ++corner) {
-                for (int k = 0; k <= kCornerSegments; ++k) {
+                for (int k = 0; k <= segments; ++k) {
                     const float angle =
-                        Mathf::Pi * 0.5f * (static_cast<float>(corner) + static_cast<float>(k) / kCornerSegments);
+                        Mathf::Pi * 0.5f * (static_cast<float>(corner) + static_cast<float>(k) / segments);
                     const ScreenVertex rim =
                         at(ccx[corner] + radius * std::cos(angle), ccy[corner] - radius * std::sin(angle));
                     if (havePrevious) {

@@ -2,6 +2,7 @@
 
 #include "platform/engine/Vector2.h"
 #include "platform/render/ScreenVertex.h"
+#include "platform/ui/Image.h"
 
 #include <string>
 #include <vector>
@@ -9,18 +10,16 @@
 namespace Platform {
 
 class Canvas;
-class Image;
 class Scene;
 class SceneObject;
 class Text;
 
 /// Lays out the scene's canvases for one frame into a draw list: every active image as screen
-/// triangles (a rectangle, a rounded rectangle or an ellipse in its rect, tinted by its colour and
-/// alpha) or, when it names a sprite, as one textured quad over its rect, and every active text
-/// label as a text item for the backend to draw from its texture cache, in hierarchy order (a
-/// later sibling covers an earlier one, children cover parents). An object's local scale (x, y)
-/// scales its rect and everything below it about its pivot, so scale tweens show; rotation is not
-/// drawn. Storage is kept between frames.
+/// triangles (a rectangle, a rounded rectangle, a pill or an ellipse in its rect, tinted by its
+/// colour and alpha, with its rim around it when it has one) or, when it names a sprite, as one textured quad over its
+/// rect, and every active text label as a text item for the backend to draw from its texture cache, in hierarchy order
+/// (a later sibling covers an earlier one, children cover parents). An object's local scale (x, y) scales its rect and
+/// everything below it about its pivot, so scale tweens show; rotation is not drawn. Storage is kept between frames.
 class CanvasGeometryBuilder {
 public:
     /// A label to draw: where and how big, in screen pixels from the top-left corner.
@@ -81,7 +80,12 @@ private:
     };
 
     void Walk(const SceneObject& object, const Affine& parent, DrawList& out);
-    void AddImage(const Image& image, float left, float top, float right, float bottom, DrawList& out);
+    void AddImage(const Image& image, float left, float top, float right, float bottom, float pixelsPerUnit,
+                  DrawList& out);
+    /// Corner radius in pixels of a shape of that size: 0 for rectangles and ellipses.
+    static float CornerRadius(Image::Shape shape, float width, float height);
+    void AddShape(Image::Shape shape, float left, float top, float right, float bottom, float radius, Color color,
+                  DrawList& out);
     void AddText(const Text& text, float left, float top, float right, float bottom, const Affine& affine,
                  DrawList& out);
     void AddTriangle(DrawList& out, ScreenVertex a, ScreenVertex b, ScreenVertex c);

@@ -249,6 +249,7 @@ TEST_F(ScreenshotTest, TheHapticsSwitchShowsItsIconForEachSetting) {
     int redBefore = 0;
     int darkBefore = 0;
     shot("velomire-haptic-first.png", redBefore, darkBefore);
+    const int readsOfFirstFrame = backend->GetSpriteReadCount();
     press(settings->hapticButton->GetObject());
     frames(30);
     ASSERT_NE(Velomire::VibrationManager::IsVibrationEnabled(), wasOn) << "the switch did not flip the setting";
@@ -262,7 +263,11 @@ TEST_F(ScreenshotTest, TheHapticsSwitchShowsItsIconForEachSetting) {
     EXPECT_GT(redOff, 10) << "the off icon has no red slash";
     EXPECT_GT(darkBefore, 20) << "no dark phone on the icon";
     EXPECT_GT(darkAfter, 20) << "no dark phone on the icon";
-    EXPECT_EQ(backend->GetSpriteReadCount(), 2) << "each icon's file is read once";
+    EXPECT_EQ(backend->GetSpriteReadCount(), readsOfFirstFrame + 1) << "only the new icon's file is read";
+    int red = 0;
+    int dark = 0;
+    shot("velomire-haptic-again.png", red, dark);
+    EXPECT_EQ(backend->GetSpriteReadCount(), readsOfFirstFrame + 1) << "each sprite's file is read once";
 }
 
 }  // namespace
