@@ -4,7 +4,7 @@
 include(GNUInstallDirs)
 find_package(Python3 REQUIRED COMPONENTS Interpreter)
 
-set(generated ${CMAKE_BINARY_DIR}/packaging)
+set(generated ${PROJECT_BINARY_DIR}/packaging)
 set(icon_sizes 64 256)
 set(icon_files)
 foreach(size ${icon_sizes})
@@ -12,21 +12,21 @@ foreach(size ${icon_sizes})
 endforeach()
 add_custom_command(
   OUTPUT ${icon_files}
-  COMMAND Python3::Interpreter ${CMAKE_SOURCE_DIR}/scripts/make_icon.py ${generated}/icons ${icon_sizes}
-  DEPENDS ${CMAKE_SOURCE_DIR}/scripts/make_icon.py ${CMAKE_SOURCE_DIR}/scripts/make_sprites.py
+  COMMAND Python3::Interpreter ${PROJECT_SOURCE_DIR}/scripts/make_icon.py ${generated}/icons ${icon_sizes}
+  DEPENDS ${PROJECT_SOURCE_DIR}/scripts/make_icon.py ${PROJECT_SOURCE_DIR}/scripts/make_sprites.py
   COMMENT "Drawing the application icon")
 add_custom_command(
   OUTPUT ${generated}/velomire.6.gz
-  COMMAND Python3::Interpreter ${CMAKE_SOURCE_DIR}/scripts/make_manpage.py $<TARGET_FILE:velomire>
+  COMMAND Python3::Interpreter ${PROJECT_SOURCE_DIR}/scripts/make_manpage.py $<TARGET_FILE:velomire>
           ${PROJECT_VERSION} ${generated}/velomire.6.gz
-  DEPENDS velomire ${CMAKE_SOURCE_DIR}/scripts/make_manpage.py
+  DEPENDS velomire ${PROJECT_SOURCE_DIR}/scripts/make_manpage.py
   COMMENT "Writing the manual page from --help")
 add_custom_target(velomire_desktop_files ALL DEPENDS ${icon_files} ${generated}/velomire.6.gz)
 
 install(TARGETS velomire RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
-install(DIRECTORY ${CMAKE_SOURCE_DIR}/assets/ DESTINATION ${CMAKE_INSTALL_DATADIR}/velomire/assets
+install(DIRECTORY ${PROJECT_SOURCE_DIR}/assets/ DESTINATION ${CMAKE_INSTALL_DATADIR}/velomire/assets
         PATTERN "*.md" EXCLUDE)
-install(FILES ${CMAKE_SOURCE_DIR}/packaging/velomire.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
+install(FILES ${PROJECT_SOURCE_DIR}/packaging/velomire.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
 foreach(size ${icon_sizes})
   install(FILES ${generated}/icons/${size}/velomire.png
           DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps)
@@ -56,7 +56,7 @@ set(CPACK_PACKAGE_CONTACT "Velomire developers <velomire@localhost>")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "side-view wheel race: grow and shrink your wheel")
 set(CPACK_PACKAGE_DESCRIPTION
     "Drag up to grow your wheel and down to shrink it. A big wheel climbs steps and bridges gaps, a small one slips under low ceilings and is quick on the flat. Beat the other wheel to the end of the track; the coin tile you stop on pays out.")
-set(CPACK_PACKAGE_DIRECTORY ${CMAKE_BINARY_DIR})
+set(CPACK_PACKAGE_DIRECTORY ${PROJECT_BINARY_DIR})
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
