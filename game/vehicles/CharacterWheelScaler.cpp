@@ -55,11 +55,13 @@ void CharacterWheelScaler::OnCreate() {
     }
 }
 
+float CharacterWheelScaler::DrawnBlendWeight(float scale) { return Platform::Mathf::Clamp01(scale) * 100.0f; }
+
 void CharacterWheelScaler::ChangeScale(float value) { SetScale(Clamp(currentScale + scaleLerp * value, 0.0f, 1.0f)); }
 
 void CharacterWheelScaler::SetScale(float scale) {
     currentScale = scale;
-    if (skinnedMeshRenderer) skinnedMeshRenderer->SetBlendShapeWeight(0, scale * 100.0f);
+    if (skinnedMeshRenderer) skinnedMeshRenderer->SetBlendShapeWeight(0, DrawnBlendWeight(scale));
     if (circleCollider2D) {
         circleCollider2D->SetRadius(Lerp(startState.colliderRadius, endState.colliderRadius, scale));
     }

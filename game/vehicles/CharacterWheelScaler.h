@@ -48,8 +48,14 @@ public:
     /// Values at scale 1.
     Settings endState;
 
-    /// Applies `scale` unclamped (the opponent may ask for 2 or −1; interpolations still clamp).
+    /// Applies `scale` unclamped (the opponent may ask for 2 or −1; interpolations still clamp,
+    /// and so does the drawn shape).
     void SetScale(float scale);
+    /// The blend weight a wheel or frame mesh is drawn with at `scale`: scale × 100 within the
+    /// mesh's range of 0 (small shape) to 100 (big shape). A scale outside [0, 1] draws the nearer
+    /// end shape, as the physics takes the nearer end values: a weight of 231 would swell the
+    /// tyre far past the big wheel's collider.
+    static float DrawnBlendWeight(float scale);
     /// Applies clamp(current scale + scaleLerp × value, 0, 1).
     void ChangeScale(float value);
     /// The last scale applied; 0 before the first.

@@ -21,7 +21,9 @@ void Frame::OnLateUpdate() { Follow(); }
 
 void Frame::Follow() {
     if (!scaler) return;
-    if (skinnedMeshRenderer) skinnedMeshRenderer->SetBlendShapeWeight(0, scaler->GetScale() * 100.0f);
+    if (skinnedMeshRenderer) {
+        skinnedMeshRenderer->SetBlendShapeWeight(0, CharacterWheelScaler::DrawnBlendWeight(scaler->GetScale()));
+    }
     GetTransform().SetPosition(scaler->GetTransform().GetPosition() + offset);
 }
 

@@ -17,7 +17,7 @@ class Frame : public Platform::Component {
 public:
     /// The wheel whose scale and position the frame follows.
     CharacterWheelScaler* scaler = nullptr;
-    /// The frame's mesh; blend shape 0 weighs wheel scale × 100, unclamped.
+    /// The frame's mesh; blend shape 0 weighs wheel scale × 100, within the mesh's 0 to 100.
     Platform::SkinnedMeshRenderer* skinnedMeshRenderer = nullptr;
     /// World-space offset of the frame from the wheel's position, world units.
     Platform::Vector3 offset;

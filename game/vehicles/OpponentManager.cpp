@@ -2,6 +2,7 @@
 
 #include "game/levels/GenerationManager.h"
 #include "game/vehicles/Character.h"
+#include "game/vehicles/CharacterWheelScaler.h"
 #include "game/vehicles/PlayerManager.h"
 
 #include "framework/events/Events.h"
@@ -98,7 +99,9 @@ void OpponentManager::OnGameStarted() {
     ChangeState(stateBehindPlayer.get());
 }
 
-void OpponentManager::OnOpponentReachedFinish() {
+void OpponentManager::OnOpponentReachedFinish() { Finish(); }
+
+void OpponentManager::Finish() {
     if (opponent) opponent->ChangeToFinishState();
     ChangeState(stateFinish.get());
 }
@@ -138,7 +141,31 @@ void OpponentManager::OpponentManagerStateAfterPlayer::OnFixedUpdate() {
 }
 
 void OpponentManager::OpponentManagerStateNearFinish::OnFixedUpdate() {
+    // Once the player has crossed first nobody announces the opponent's crossing, yet it must not
+    // drive on past the prize and off the end of the world.
+    if (host.GetOpponentX() > GenerationManager::GetLevelLength()) {
+        host.Finish();
+        return;
+    }
     host.LerpSpeedMultiplier(host.settingsNearFinish.speedMutliplier);
+}
+
+void OpponentManager::OpponentManagerStateFinish::OnEnter() {
+    if (!host.opponent) return;
+    multiplierAtFinish = host.opponent->GetSpeedMutliplier();
+    host.opponent->SetSpeedMultiplier(0.0f);
+    host.opponent->SetUseMotor(true);
+}
+
+void OpponentManager::OpponentManagerStateFinish::OnExit() {
+    if (host.opponent) host.opponent->SetSpeedMultiplier(multiplierAtFinish);
+}
+
+void OpponentManager::OpponentManagerStateFinish::OnFixedUpdate() {
+    if (!host.opponent) return;
+    // Applying the scale every step is what walks the motor's speed down to the zero target.
+    const auto* scaler = host.opponent->GetComponent<CharacterWheelScaler>();
+    if (scaler) host.opponent->SetWheelScale(Platform::Mathf::Clamp01(scaler->GetScale()));
 }
 
 }  // namespace Velomire

@@ -71,10 +71,19 @@ public:
         void OnFixedUpdate() override;
     };
 
-    /// Past the end: multiplier and scale stay as they were.
+    /// Past the end: the wheel brakes to rest as the player's does on the tiles (motor on, speed
+    /// multiplier 0, its scale kept within [0, 1]), so it stays on the tiles or at the prize. The
+    /// multiplier it crossed with is given back when the mode ends, so the next attempt starts
+    /// from it as it always has.
     class OpponentManagerStateFinish final : public OpponentManagerState {
     public:
         using OpponentManagerState::OpponentManagerState;
+        void OnEnter() override;
+        void OnExit() override;
+        void OnFixedUpdate() override;
+
+    private:
+        float multiplierAtFinish = 0.0f;
     };
 
     /// The idle mode's target multiplier; not part of the mapping range.
@@ -130,6 +139,8 @@ private:
     void OnReset();
     void OnGameStarted();
     void OnOpponentReachedFinish();
+    /// The opponent is past the end of the track: finish state for the wheel, finish mode here.
+    void Finish();
 
     OpponentManagerState* currentState = nullptr;
     std::unique_ptr<OpponentManagerStateIdle> stateIdle;

@@ -28,7 +28,7 @@ struct ScaleCase {
     float blendWeight;
 };
 
-TEST_F(CharacterWheelScalerTest, AScaleSetsEverySizeValueBetweenTheTwoSettingsAndTheWeightUnclamped) {
+TEST_F(CharacterWheelScalerTest, AScaleSetsEverySizeValueAndTheDrawnShapeBetweenTheTwoSettings) {
     auto shared = std::make_shared<Platform::PhysicsMaterial2D>();
     WheelRigBuilder::Values playerValues = WheelValues(WheelRigBuilder::Role::Player);
     playerValues.material = shared;
@@ -41,7 +41,7 @@ TEST_F(CharacterWheelScalerTest, AScaleSetsEverySizeValueBetweenTheTwoSettingsAn
     auto lerp = [](float x, float y, float t) { return x + (y - x) * t; };
 
     for (ScaleCase c : {ScaleCase{0.0f, 0.0f, 0.0f}, ScaleCase{0.25f, 0.25f, 25.0f}, ScaleCase{1.0f, 1.0f, 100.0f},
-                        ScaleCase{2.0f, 1.0f, 200.0f}, ScaleCase{-1.0f, 0.0f, -100.0f}}) {
+                        ScaleCase{2.0f, 1.0f, 100.0f}, ScaleCase{-1.0f, 0.0f, 0.0f}}) {
         SCOPED_TRACE(::testing::Message() << "scale " << c.scale);
         player.scaler->SetScale(c.scale);
         EXPECT_EQ(player.scaler->GetScale(), c.scale);

@@ -33,7 +33,7 @@ protected:
 
 float Distance(Platform::Vector3 a, Platform::Vector3 b) { return Platform::Vector3::Distance(a, b); }
 
-TEST_F(RiderRigTest, TheSeatSlidesWithTheClampedScaleWhileTheFrameMorphsUnclamped) {
+TEST_F(RiderRigTest, TheSeatSlidesAndTheFrameMorphsWithTheScaleKeptWithinTheirRange) {
     const Platform::Vector3 start = rig.seat->startPosition;
     const Platform::Vector3 end = rig.seat->endPosition;
     ASSERT_GT(end.y, start.y) << "the big wheel's seat is higher";
@@ -42,8 +42,8 @@ TEST_F(RiderRigTest, TheSeatSlidesWithTheClampedScaleWhileTheFrameMorphsUnclampe
         float seatT;
         float frameWeight;
     };
-    for (Case c : {Case{0.0f, 0.0f, 0.0f}, Case{0.5f, 0.5f, 50.0f}, Case{1.0f, 1.0f, 100.0f}, Case{2.0f, 1.0f, 200.0f},
-                   Case{-1.0f, 0.0f, -100.0f}}) {
+    for (Case c : {Case{0.0f, 0.0f, 0.0f}, Case{0.5f, 0.5f, 50.0f}, Case{1.0f, 1.0f, 100.0f}, Case{2.0f, 1.0f, 100.0f},
+                   Case{-1.0f, 0.0f, 0.0f}}) {
         SCOPED_TRACE(::testing::Message() << "scale " << c.scale);
         rig.scaler->SetScale(c.scale);
         Step();
