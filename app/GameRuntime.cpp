@@ -118,7 +118,12 @@ bool GameRuntime::Start(std::string& error) {
     return true;
 }
 
-void GameRuntime::Frame(float dt) { loop->Frame(dt); }
+void GameRuntime::Frame(float dt) {
+    loop->Frame(dt);
+    // What another program's lock kept from the file goes in as soon as the lock is gone.
+    if (settings) settings->WritePending();
+    if (analytics) analytics->WritePending();
+}
 
 int GameRuntime::CheckAssets(const std::filesystem::path& folder, std::FILE* out) {
     Platform::Scene scene;

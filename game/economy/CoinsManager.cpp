@@ -42,7 +42,7 @@ void CoinsManager::OnDestroy() {
     Events::MultiplyCoinsCountOnLevel -= Callback<int>::Bind<&CoinsManager::OnMultiplyCoinsCountOnLevel>(this);
 }
 
-void CoinsManager::IncreaseCoinsUtil(int count) {
+void CoinsManager::IncreaseCoinsUtil(std::int64_t count) {
     coinsCountOnLevel = Platform::SaturatedSum(coinsCountOnLevel, count);
     // No copy in memory: the store is the balance, added to in one step so no change is lost.
     PlayerSettings::AddInt(CoinsKey, count);
@@ -59,8 +59,9 @@ void CoinsManager::OnCoinPickUp(Coin*) { IncreaseCoinsUtil(1); }
 void CoinsManager::OnMultiplyCoinsCountOnLevel(int multiplier) {
     const int count = coinsCountOnLevel;
     coinsMultiplierOnLevel = multiplier;
-    const std::int64_t gained = (static_cast<std::int64_t>(multiplier) - 1) * count;
-    IncreaseCoinsUtil(Platform::SaturatedInt32(gained));
+    // The attempt ends at multiplier times its count, as near as an int holds it.
+    const std::int64_t target = Platform::SaturatedInt32(static_cast<std::int64_t>(multiplier) * count);
+    IncreaseCoinsUtil(target - count);
 }
 
 }  // namespace Velomire

@@ -2,6 +2,8 @@
 
 #include "platform/engine/Component.h"
 
+#include <cstdint>
+
 namespace Velomire {
 
 class Coin;
@@ -34,7 +36,8 @@ protected:
     void OnDestroy() override;
 
 private:
-    static void IncreaseCoinsUtil(int count);
+    // Wider than an int, so a multiplied attempt's difference fits; sums stop at the int limits.
+    static void IncreaseCoinsUtil(std::int64_t count);
     void OnGameStarted();
     void OnCoinPickUp(Coin* coin);
     void OnMultiplyCoinsCountOnLevel(int multiplier);

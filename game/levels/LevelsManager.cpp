@@ -24,6 +24,13 @@ void LevelsManager::OnDestroy() {
     Events::RequestLevelIncrease -= Callback<>::Bind<&LevelsManager::OnRequestLevelIncrease>(this);
 }
 
-void LevelsManager::OnRequestLevelIncrease() { PlayerSettings::AddInt(LevelKey, 1); }
+void LevelsManager::OnRequestLevelIncrease() {
+    // A count below zero reads as none won (GetLevel), so a win makes it one, not one less below.
+    if (PlayerSettings::GetInt(LevelKey, 0) < 0) {
+        PlayerSettings::SetInt(LevelKey, 1);
+    } else {
+        PlayerSettings::AddInt(LevelKey, 1);
+    }
+}
 
 }  // namespace Velomire

@@ -34,10 +34,12 @@ AnalyticsDelivery::~AnalyticsDelivery() { Stop(); }
 void AnalyticsDelivery::Stop() {
     if (!thread.joinable()) return;
     {
-        std::lock_guard<std::mutex> lock(mutex);
+        std::unique_lock<std::mutex> lock(mutex);
         stopping = true;
+        changed.notify_all();
+        // Cutting short a request the collector has already answered would send its events twice.
+        changed.wait_for(lock, settings.stopGrace, [&] { return !posting; });
     }
-    changed.notify_all();
     poster.Interrupt();
     thread.join();
 }
@@ -163,7 +165,19 @@ bool AnalyticsDelivery::PostBatch(OutboxConnection& outbox, const std::string& b
     {
         std::lock_guard<std::mutex> lock(mutex);
         ++status.attempts;
+        posting = true;
     }
+    // Whatever way this ends, Stop may go on.
+    struct Posting {
+        AnalyticsDelivery& delivery;
+        ~Posting() {
+            {
+                std::lock_guard<std::mutex> lock(delivery.mutex);
+                delivery.posting = false;
+            }
+            delivery.changed.notify_all();
+        }
+    } posted{*this};
     HttpPoster::Response response = poster.Post(settings.endpoint.url, body, headers, settings.requestTimeout);
     // Cut short by shutdown: the events stay and go again next time, with the same ids.
     if (response.interrupted) return false;

@@ -41,6 +41,8 @@ public:
         std::chrono::milliseconds requestTimeout{10000};
         /// How long a statement waits for the game's write lock. Usually 1 s.
         std::chrono::milliseconds busyTimeout{1000};
+        /// How long Stop lets a request in flight finish before cutting it short. Usually 1 s.
+        std::chrono::milliseconds stopGrace{1000};
     };
 
     /// What the thread has done so far; counts only grow.
@@ -66,8 +68,10 @@ public:
     AnalyticsDelivery(const AnalyticsDelivery&) = delete;
     AnalyticsDelivery& operator=(const AnalyticsDelivery&) = delete;
 
-    /// Stops the thread promptly and waits for it: a request in flight is cut short and its
-    /// events stay for later; nothing is deleted half-way. Later calls do nothing.
+    /// Stops the thread and waits for it. A request in flight gets up to Settings::stopGrace to
+    /// be answered, so a batch the collector accepts is deleted rather than sent again at the next
+    /// launch; past that it is cut short and its events stay for later. Nothing is deleted
+    /// half-way. Later calls do nothing.
     void Stop();
     /// Wakes the thread to deliver. A retry delay that is running is not cut short.
     void RequestDelivery();
@@ -98,6 +102,8 @@ private:
     mutable std::mutex mutex;
     mutable std::condition_variable changed;
     bool stopping = false;
+    // True from the start of a post until its batch is deleted or given up.
+    bool posting = false;
     bool deliveryWanted = true;
     std::uint64_t reportSerial = 0;
     Status status;

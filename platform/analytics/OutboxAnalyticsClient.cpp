@@ -22,10 +22,12 @@ std::int64_t NowMilliseconds() {
 
 TableSchema OutboxAnalyticsClient::Schema() {
     // AUTOINCREMENT keeps ids growing even after the outbox has been emptied, so an id that a
-    // collector has seen never comes back as another event.
+    // collector has seen never comes back as another event. Losing the outbox loses no progress,
+    // so an outbox the game cannot use is set aside on its own.
     return {std::string(kTable),
             "CREATE TABLE analytics_events(id INTEGER PRIMARY KEY AUTOINCREMENT, name TEXT NOT NULL, "
-            "params TEXT NOT NULL, created_at INTEGER NOT NULL)"};
+            "params TEXT NOT NULL, created_at INTEGER NOT NULL)",
+            true};
 }
 
 OutboxAnalyticsClient::OutboxAnalyticsClient(Database& db, Options o) : database(db), options(std::move(o)) {
@@ -64,6 +66,14 @@ OutboxAnalyticsClient::OutboxAnalyticsClient(Database& db, Options o) : database
 }
 
 OutboxAnalyticsClient::~OutboxAnalyticsClient() {
+    if (!pending.empty() &&
+        database.BeginWriteWaiting(std::chrono::milliseconds(10000)) == Database::WriteStart::Started) {
+        WriteStarted();
+    }
+    if (!pending.empty()) {
+        Log::Error(std::to_string(pending.size()) + " analytics event(s) could not be kept in " +
+                   database.Path().string() + " before closing it");
+    }
     if (delivery) delivery->Stop();
     DropOldestPastLimit();
     WriteDeliveryLog();
@@ -81,19 +91,39 @@ void OutboxAnalyticsClient::Report(std::string_view name, const AnalyticsParamet
         Log::Error("analytics event '" + std::string(name) + "' was not stored: " + error);
         return;
     }
-    insert.BindText(1, name);
-    insert.BindText(2, json);
-    insert.BindInt64(3, NowMilliseconds());
-    if (!insert.Execute()) {
-        Log::Error("cannot keep analytics event '" + std::string(name) + "' in " + database.Path().string() + ": " +
-                   insert.ErrorMessage());
-        return;
+    // A file that stays unwritable for a whole session must not grow this without end either.
+    if (static_cast<std::int64_t>(pending.size()) >= options.maxEvents) pending.erase(pending.begin());
+    pending.push_back({std::string(name), std::move(json), NowMilliseconds()});
+    WritePending();
+}
+
+void OutboxAnalyticsClient::WritePending() {
+    if (pending.empty()) return;
+    if (database.BeginWrite() != Database::WriteStart::Started) return;
+    WriteStarted();
+}
+
+void OutboxAnalyticsClient::WriteStarted() {
+    for (const PendingEvent& event : pending) {
+        insert.BindTextView(1, event.name);
+        insert.BindTextView(2, event.params);
+        insert.BindInt64(3, event.createdAt);
+        if (!insert.Execute()) {
+            const std::string why = insert.ErrorMessage();
+            database.RollbackWrite();
+            database.NoteWriteFailure("analytics event '" + event.name + "'", why);
+            return;
+        }
     }
-    ++counted;
+    if (!database.CommitWrite()) return;
+    counted += static_cast<std::int64_t>(pending.size());
     if (delivery) delivery->NoteReported();
+    pending.clear();
+    database.NoteWriteSaved();
 }
 
 void OutboxAnalyticsClient::Flush() {
+    WritePending();
     DropOldestPastLimit();
     WriteDeliveryLog();
     if (delivery) delivery->RequestDelivery();
@@ -122,16 +152,20 @@ void OutboxAnalyticsClient::DropOldestPastLimit() {
         if (stored < options.maxEvents) overflowLogged = false;
         return;
     }
+    // Trimming can wait for the next flush while the file is busy.
+    if (database.BeginWrite() != Database::WriteStart::Started) return;
     dropOldest.BindInt64(1, options.maxEvents);
     std::int64_t dropped = 0;
     Statement::StepResult step;
     while ((step = dropOldest.Step()) == Statement::StepResult::Row) ++dropped;
     dropOldest.Reset();
     if (step == Statement::StepResult::Error) {
-        Log::Error("cannot drop old analytics events from " + database.Path().string() + ": " +
-                   dropOldest.ErrorMessage());
+        const std::string why = dropOldest.ErrorMessage();
+        database.RollbackWrite();
+        database.NoteWriteFailure("the trimmed analytics outbox", why);
         return;
     }
+    if (!database.CommitWrite()) return;
     counted -= dropped;
     if (dropped == 0 || overflowLogged) return;
     overflowLogged = true;

@@ -7,9 +7,12 @@
 #include "platform/storage/TableSchema.h"
 
 #include <chrono>
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <string>
+#include <vector>
 
 namespace Platform {
 
@@ -17,7 +20,9 @@ class Database;
 
 /// The analytics client the game runs with. Report writes the event into the outbox table
 /// analytics_events of the player's database (one INSERT, nothing else on the game's thread), so
-/// events survive crashes and launches until a collector has taken them. With an endpoint, a
+/// events survive crashes and launches until a collector has taken them. While another program
+/// holds the file's lock the event waits in memory and WritePending (every frame) retries it, so
+/// a report never holds up a frame and none is dropped. With an endpoint, a
 /// background thread posts them as JSON batches and deletes each batch only after a 2xx answer;
 /// without one they simply stay. The outbox is bounded: past the limit, the oldest are dropped.
 /// Main thread only, except where said.
@@ -49,8 +54,12 @@ public:
     /// starts the delivery thread when the endpoint has a URL. Throws std::logic_error when the
     /// outbox table was not declared.
     OutboxAnalyticsClient(Database& database, Options options);
-    /// Stops delivery promptly (a request in flight is cut short, its events stay for next time).
+    /// Writes the events still waiting (giving a busy file up to 10 s), then stops delivery: a
+    /// request in flight gets up to a second to be answered, so events the collector has taken
+    /// are deleted and not sent again; one still unanswered is cut short and its events stay.
     ~OutboxAnalyticsClient() override;
+    OutboxAnalyticsClient(const OutboxAnalyticsClient&) = delete;
+    OutboxAnalyticsClient& operator=(const OutboxAnalyticsClient&) = delete;
 
     /// Stores one event: `params` as a JSON object in their order, ints as numbers, strings as
     /// strings; created_at in Unix milliseconds. An empty name or an empty or repeated parameter
@@ -59,6 +68,12 @@ public:
     /// Drops the oldest events past maxEvents (one log line per overflow), writes the delivery
     /// thread's pending log lines, and wakes delivery. Never waits for the network.
     void Flush() override;
+
+    /// Writes the events that wait for a busy or failing file; returns at once when none wait or
+    /// the file is still busy. The game calls it every frame.
+    void WritePending();
+    /// Events reported but not yet in the file; 0 in steady play.
+    std::size_t PendingEvents() const { return pending.size(); }
 
     /// True when a delivery thread runs, i.e. the endpoint has a URL.
     bool Delivers() const { return delivery != nullptr; }
@@ -70,12 +85,20 @@ public:
                          std::chrono::milliseconds timeout);
 
 private:
+    struct PendingEvent {
+        std::string name;
+        std::string params;
+        std::int64_t createdAt = 0;
+    };
+
+    void WriteStarted();
     void DropOldestPastLimit();
     void WriteDeliveryLog();
     std::int64_t StoredEvents() const;
 
     Database& database;
     Options options;
+    std::vector<PendingEvent> pending;
     Statement insert;
     Statement dropOldest;
     // Rows counted at open, plus what this client added, minus what it dropped; delivery's

@@ -32,14 +32,16 @@ struct Column {
 
 using Shape = std::vector<Column>;
 
-// Damaged files are moved aside and replaced; failures stop the game with a message, because
-// moving aside a file that is merely locked or in a read-only folder would lose the player's data.
-enum class Verdict { Ok, Damaged, Failed };
+// Damaged and foreign files are moved aside and replaced; failures stop the game with a message,
+// because moving aside a file that is merely locked or read-only would lose the player's data.
+enum class Verdict { Ok, Damaged, Foreign, Failed };
 
 struct Attempt {
     Verdict verdict = Verdict::Ok;
     std::string reason;
     sqlite3* connection = nullptr;
+    // Lines to log once the file is open, e.g. a table renamed aside.
+    std::vector<std::string> notes;
 };
 
 class Connection {
@@ -125,17 +127,72 @@ std::string Upper(std::string text) {
     return text;
 }
 
-bool SameShape(const Shape& found, const Shape& expected) {
-    if (found.size() != expected.size()) return false;
-    for (std::size_t i = 0; i < found.size(); ++i) {
-        const Column& a = found[i];
-        const Column& b = expected[i];
-        if (Upper(a.name) != Upper(b.name) || Upper(a.type) != Upper(b.type) || a.notNull != b.notNull ||
-            a.defaultValue != b.defaultValue || a.primaryKeyPosition != b.primaryKeyPosition) {
-            return false;
+// SQLite's rules for the storage class a declared column type prefers.
+std::string Affinity(const std::string& declared) {
+    const std::string type = Upper(declared);
+    if (type.find("INT") != std::string::npos) return "INTEGER";
+    if (type.find("CHAR") != std::string::npos || type.find("CLOB") != std::string::npos ||
+        type.find("TEXT") != std::string::npos) {
+        return "TEXT";
+    }
+    if (type.empty() || type.find("BLOB") != std::string::npos) return "BLOB";
+    if (type.find("REAL") != std::string::npos || type.find("FLOA") != std::string::npos ||
+        type.find("DOUB") != std::string::npos) {
+        return "REAL";
+    }
+    return "NUMERIC";
+}
+
+// Integer and numeric columns keep the game's 32-bit values alike.
+bool SameStorage(const std::string& found, const std::string& expected) {
+    std::string a = Affinity(found);
+    std::string b = Affinity(expected);
+    if (a == "NUMERIC") a = "INTEGER";
+    if (b == "NUMERIC") b = "INTEGER";
+    return a == b;
+}
+
+int PrimaryKeyColumns(const Shape& shape) {
+    int count = 0;
+    for (const Column& column : shape) count += column.primaryKeyPosition > 0 ? 1 : 0;
+    return count;
+}
+
+// Only a lone INTEGER PRIMARY KEY column is the row id, which AUTOINCREMENT and id order need.
+bool IsRowId(const Column& column, const Shape& shape) {
+    return column.primaryKeyPosition > 0 && PrimaryKeyColumns(shape) == 1 && Upper(column.type) == "INTEGER";
+}
+
+// Why the owners' statements cannot work on a table of the `found` shape; empty when they can.
+// Equivalent declarations pass: the same storage for every declared column, the same primary
+// key, constraints the owners never trip, and extra columns that need no value.
+std::string Unusable(const Shape& found, const Shape& expected, bool withoutRowId) {
+    for (const Column& want : expected) {
+        const Column* have = nullptr;
+        for (const Column& column : found) {
+            if (Upper(column.name) == Upper(want.name)) have = &column;
+        }
+        if (have == nullptr) return "there is no column " + want.name;
+        if (!SameStorage(have->type, want.type)) {
+            return "column " + want.name + " is " + (have->type.empty() ? "untyped" : have->type) + ", not " +
+                   want.type;
+        }
+        if ((have->primaryKeyPosition > 0) != (want.primaryKeyPosition > 0)) {
+            return "column " + want.name + (want.primaryKeyPosition > 0 ? " is not" : " is") + " in the primary key";
+        }
+        if (IsRowId(want, expected) && (!IsRowId(*have, found) || withoutRowId)) {
+            return "column " + want.name + " is not the table's INTEGER PRIMARY KEY";
         }
     }
-    return true;
+    if (PrimaryKeyColumns(found) != PrimaryKeyColumns(expected)) return "its primary key has other columns";
+    for (const Column& column : found) {
+        bool declared = false;
+        for (const Column& want : expected) declared = declared || Upper(column.name) == Upper(want.name);
+        if (!declared && column.notNull && !column.defaultValue && column.primaryKeyPosition == 0) {
+            return "column " + column.name + " needs a value the game does not know";
+        }
+    }
+    return {};
 }
 
 std::string Describe(const Shape& shape) {
@@ -195,6 +252,42 @@ int ReadShape(sqlite3* db, const std::string& table, Shape& shape, std::string& 
     return SQLITE_OK;
 }
 
+int IsWithoutRowId(sqlite3* db, const std::string& table, bool& withoutRowId, std::string& error) {
+    RawStatement statement;
+    int rc = PrepareOne(db, "SELECT wr FROM pragma_table_list(?1)", statement, error);
+    if (rc != SQLITE_OK) return rc;
+    sqlite3_bind_text(statement.Get(), 1, table.c_str(), -1, SQLITE_TRANSIENT);
+    withoutRowId = false;
+    rc = sqlite3_step(statement.Get());
+    if (rc == SQLITE_ROW) withoutRowId = sqlite3_column_int(statement.Get(), 0) != 0;
+    if (rc == SQLITE_ROW || rc == SQLITE_DONE) return SQLITE_OK;
+    error = sqlite3_errmsg(db);
+    return rc;
+}
+
+// The tables the file holds, leaving out SQLite's own.
+int UserTables(sqlite3* db, std::vector<std::string>& tables, std::string& error) {
+    RawStatement statement;
+    int rc = PrepareOne(db,
+                        "SELECT name FROM sqlite_schema WHERE type = 'table' AND name NOT LIKE 'sqlite\\_%' "
+                        "ESCAPE '\\' ORDER BY name",
+                        statement, error);
+    if (rc != SQLITE_OK) return rc;
+    tables.clear();
+    while ((rc = sqlite3_step(statement.Get())) == SQLITE_ROW) {
+        tables.emplace_back(reinterpret_cast<const char*>(sqlite3_column_text(statement.Get(), 0)));
+    }
+    if (rc == SQLITE_DONE) return SQLITE_OK;
+    error = sqlite3_errmsg(db);
+    return rc;
+}
+
+std::string Quoted(const std::string& identifier) {
+    std::string quoted = "\"";
+    for (char c : identifier) quoted += c == '"' ? std::string("\"\"") : std::string(1, c);
+    return quoted + "\"";
+}
+
 // The shape a declared table must have, learned by running its statement on a scratch database.
 bool ExpectedShape(const TableSchema& schema, Shape& shape, std::string& error) {
     Connection scratch;
@@ -224,7 +317,7 @@ struct Declared {
     Shape shape;
 };
 
-Attempt Fail(Verdict verdict, std::string reason) { return Attempt{verdict, std::move(reason), nullptr}; }
+Attempt Fail(Verdict verdict, std::string reason) { return Attempt{verdict, std::move(reason), nullptr, {}}; }
 
 // Classifies an SQLite failure met while checking or setting up the file.
 Attempt FromError(int rc, const fs::path& path, const std::string& message) {
@@ -237,10 +330,60 @@ Attempt FromError(int rc, const fs::path& path, const std::string& message) {
     return Fail(Verdict::Failed, "cannot use settings database " + path.string() + " (" + message + ")");
 }
 
+std::string Timestamp();
+fs::path WithSuffix(const fs::path& path, std::string_view suffix);
+
+// Renames an expendable table the owners cannot use to `NAME_unusable_YYYYMMDD_HHMMSS[_N]`, makes
+// a fresh one, and lets the fresh one go on from the old row ids, so an id a collector has seen
+// never comes back as another event.
+Attempt SetTableAside(sqlite3* db, const fs::path& path, const Declared& table, const std::string& why,
+                      std::vector<std::string>& notes) {
+    std::string stamp = Timestamp();
+    for (char& c : stamp) c = c == '-' ? '_' : c;
+    const std::string base = table.schema->name + "_unusable_" + stamp;
+    std::string aside = base;
+    std::string error;
+    for (int counter = 1;; ++counter) {
+        std::string kind;
+        int rc = TableKind(db, aside, kind, error);
+        if (rc != SQLITE_OK) return FromError(rc, path, error);
+        if (kind.empty()) break;
+        aside = base + "_" + std::to_string(counter);
+    }
+    int rc = RunOne(db, "ALTER TABLE " + Quoted(table.schema->name) + " RENAME TO " + Quoted(aside), error);
+    if (rc != SQLITE_OK) return FromError(rc, path, error);
+    rc = RunOne(db, table.schema->createStatement, error);
+    if (rc != SQLITE_OK) return FromError(rc, path, error);
+    std::string kind;
+    rc = TableKind(db, "sqlite_sequence", kind, error);
+    if (rc != SQLITE_OK) return FromError(rc, path, error);
+    if (kind == "table") {
+        std::string last = "0";
+        // A table without row ids has no max(rowid); it then gives no ids to go on from.
+        std::string ignored;
+        RunOne(db, "SELECT max(rowid) FROM " + Quoted(aside), ignored, &last);
+        std::string counted = "0";
+        RunOne(db, "SELECT seq FROM sqlite_sequence WHERE name = '" + aside + "' UNION ALL SELECT 0 ORDER BY 1 DESC",
+               ignored, &counted);
+        const long long next = std::max(std::atoll(last.c_str()), std::atoll(counted.c_str()));
+        if (next > 0) {
+            rc = RunOne(db,
+                        "INSERT INTO sqlite_sequence(name, seq) VALUES('" + table.schema->name + "', " +
+                            std::to_string(next) + ")",
+                        error);
+            if (rc != SQLITE_OK) return FromError(rc, path, error);
+        }
+    }
+    notes.push_back("table " + table.schema->name + " in " + path.string() + " cannot be used (" + why +
+                    "); renamed it to " + aside + " and started an empty one");
+    return Attempt{};
+}
+
 // Compares every declared table with the file. With `create` false nothing is written (a damaged
-// file must keep its bytes) and `missing` says whether a second pass, with `create`, is needed.
+// file must keep its bytes) and `missing` says whether a second pass, with `create`, is needed:
+// a table to make, or an expendable one to set aside.
 Attempt CheckTables(sqlite3* db, const fs::path& path, const std::vector<Declared>& declared, bool create,
-                    bool& missing) {
+                    bool& missing, std::vector<std::string>& notes) {
     std::string error;
     missing = false;
     for (const Declared& table : declared) {
@@ -258,12 +401,43 @@ Attempt CheckTables(sqlite3* db, const fs::path& path, const std::vector<Declare
         Shape found;
         rc = ReadShape(db, table.schema->name, found, error);
         if (rc != SQLITE_OK) return FromError(rc, path, error);
-        if (!SameShape(found, table.shape)) {
-            return Fail(Verdict::Damaged, "table " + table.schema->name + " has the wrong shape: " + Describe(found) +
-                                              " instead of " + Describe(table.shape));
+        bool withoutRowId = false;
+        rc = IsWithoutRowId(db, table.schema->name, withoutRowId, error);
+        if (rc != SQLITE_OK) return FromError(rc, path, error);
+        const std::string why = Unusable(found, table.shape, withoutRowId);
+        if (why.empty()) continue;
+        if (!table.schema->expendable) {
+            return Fail(Verdict::Damaged, "table " + table.schema->name + " cannot be used: " + why + " (it has " +
+                                              Describe(found) + ", the game needs " + Describe(table.shape) + ")");
         }
+        missing = true;
+        if (!create) continue;
+        Attempt aside = SetTableAside(db, path, table, why, notes);
+        if (aside.verdict != Verdict::Ok) return aside;
     }
     return Attempt{};
+}
+
+// A file that holds tables, yet none of the vital declared ones, belongs to another program.
+Attempt CheckOwner(sqlite3* db, const fs::path& path, const std::vector<Declared>& declared) {
+    std::vector<std::string> vital;
+    for (const Declared& table : declared) {
+        if (!table.schema->expendable) vital.push_back(Upper(table.schema->name));
+    }
+    std::string error;
+    std::vector<std::string> tables;
+    int rc = UserTables(db, tables, error);
+    if (rc != SQLITE_OK) return FromError(rc, path, error);
+    if (vital.empty() || tables.empty()) return Attempt{};
+    std::string listed;
+    for (const std::string& table : tables) {
+        for (const std::string& name : vital) {
+            if (Upper(table) == name) return Attempt{};
+        }
+        if (!listed.empty()) listed += ", ";
+        listed += table;
+    }
+    return Fail(Verdict::Foreign, "it holds other tables (" + listed + ") and no settings of the game");
 }
 
 // Creates the missing tables in one transaction, checking again inside it in case another
@@ -273,7 +447,8 @@ Attempt CreateTables(sqlite3* db, const fs::path& path, const std::vector<Declar
     int rc = RunOne(db, "BEGIN IMMEDIATE", error);
     if (rc != SQLITE_OK) return FromError(rc, path, error);
     bool missing = false;
-    Attempt attempt = CheckTables(db, path, declared, true, missing);
+    std::vector<std::string> notes;
+    Attempt attempt = CheckTables(db, path, declared, true, missing, notes);
     if (attempt.verdict == Verdict::Ok) {
         rc = RunOne(db, "COMMIT", error);
         if (rc != SQLITE_OK) attempt = FromError(rc, path, error);
@@ -281,7 +456,9 @@ Attempt CreateTables(sqlite3* db, const fs::path& path, const std::vector<Declar
     if (attempt.verdict != Verdict::Ok) {
         std::string ignored;
         RunOne(db, "ROLLBACK", ignored);
+        return attempt;
     }
+    attempt.notes = std::move(notes);
     return attempt;
 }
 
@@ -306,11 +483,12 @@ Attempt Examine(const fs::path& path, const Database::Options& options, const st
     rc = RunOne(db.Get(), "PRAGMA quick_check", error, &verdict);
     if (rc != SQLITE_OK) return FromError(rc, path, error);
     if (verdict != "ok") return Fail(Verdict::Damaged, "integrity check failed: " + verdict);
+    Attempt owner = CheckOwner(db.Get(), path, declared);
+    if (owner.verdict != Verdict::Ok) return owner;
     bool missing = false;
-    return CheckTables(db.Get(), path, declared, false, missing);
+    std::vector<std::string> notes;
+    return CheckTables(db.Get(), path, declared, false, missing, notes);
 }
-
-fs::path WithSuffix(const fs::path& path, std::string_view suffix);
 
 Attempt TryOpen(const fs::path& path, const Database::Options& options, const std::vector<Declared>& declared) {
     std::error_code ec;
@@ -337,6 +515,12 @@ Attempt TryOpen(const fs::path& path, const Database::Options& options, const st
     if (rc != SQLITE_OK) {
         return FromError(rc, path, db.Get() != nullptr ? sqlite3_errmsg(db.Get()) : sqlite3_errstr(rc));
     }
+    // SQLite quietly opens a file it may not write read-only; every save would then fail.
+    if (sqlite3_db_readonly(db.Get(), "main") == 1) {
+        return Fail(Verdict::Failed, "settings database " + path.string() +
+                                         " is read-only, so no progress could be saved (make it writable, or "
+                                         "use another --data-dir)");
+    }
     sqlite3_busy_timeout(db.Get(), static_cast<int>(options.busyTimeout.count()));
 
     std::string error;
@@ -357,7 +541,8 @@ Attempt TryOpen(const fs::path& path, const Database::Options& options, const st
 
     Attempt tables = CreateTables(db.Get(), path, declared);
     if (tables.verdict != Verdict::Ok) return tables;
-    return Attempt{Verdict::Ok, {}, db.Release()};
+    tables.connection = db.Release();
+    return tables;
 }
 
 std::string Timestamp() {
@@ -382,15 +567,20 @@ fs::path WithSuffix(const fs::path& path, std::string_view suffix) {
 
 constexpr std::string_view Companions[] = {"-wal", "-shm", "-journal"};
 
-// Moves the damaged file and its companions to a free timestamped name; never deletes anything.
-bool MoveAside(const fs::path& path, fs::path& target, std::string& error) {
-    std::string base = path.string() + ".corrupt-" + Timestamp();
+// `velomire.db.TAG-YYYYMMDD-HHMMSS[-N]` beside the file, taken by nothing yet (nor its companions).
+fs::path FreeName(const fs::path& path, std::string_view tag) {
+    std::string base = path.string() + "." + std::string(tag) + "-" + Timestamp();
     for (int counter = 0;; ++counter) {
-        target = counter == 0 ? fs::path(base) : fs::path(base + "-" + std::to_string(counter));
+        fs::path target = counter == 0 ? fs::path(base) : fs::path(base + "-" + std::to_string(counter));
         bool free = !Taken(target);
         for (std::string_view suffix : Companions) free = free && !Taken(WithSuffix(target, suffix));
-        if (free) break;
+        if (free) return target;
     }
+}
+
+// Moves the file and its companions to a free timestamped name; never deletes anything.
+bool MoveAside(const fs::path& path, std::string_view tag, fs::path& target, std::string& error) {
+    target = FreeName(path, tag);
     std::error_code ec;
     if (Taken(path)) {
         fs::rename(path, target, ec);
@@ -449,8 +639,20 @@ int HoldFolder(const fs::path& folder, std::string& error) {
 
 }  // namespace
 
-Database::Database(sqlite3* connection, fs::path path, std::vector<std::string> tables, int folderLock)
-    : connection(connection), folderLock(folderLock), path(std::move(path)), declaredTables(std::move(tables)) {}
+Database::Database(sqlite3* connection, fs::path path, std::vector<std::string> tables, int folderLock,
+                   const Options& options)
+    : connection(connection),
+      folderLock(folderLock),
+      path(std::move(path)),
+      declaredTables(std::move(tables)),
+      writeWait(options.writeWait),
+      retryAfterFailure(options.retryAfterFailure),
+      busyWarning(options.busyWarning) {
+    sqlite3_busy_timeout(connection, static_cast<int>(writeWait.count()));
+    begin = Prepare("BEGIN IMMEDIATE", true);
+    commit = Prepare("COMMIT", true);
+    rollback = Prepare("ROLLBACK", true);
+}
 
 Database::~Database() {
     sqlite3_close_v2(connection);
@@ -500,19 +702,20 @@ Database::OpenResult Database::Open(const fs::path& folder, const Options& optio
 
     fs::path path = folder / FileName;
     Attempt attempt = TryOpen(path, options, declared);
-    if (attempt.verdict == Verdict::Damaged) {
+    if (attempt.verdict == Verdict::Damaged || attempt.verdict == Verdict::Foreign) {
+        const bool foreign = attempt.verdict == Verdict::Foreign;
+        const std::string what = "settings database " + path.string() +
+                                 (foreign ? " is not the game's (" : " is unreadable (") + attempt.reason + ")";
         fs::path target;
         std::string moveError;
-        if (!MoveAside(path, target, moveError)) {
-            result.error = "settings database " + path.string() + " is unreadable (" + attempt.reason +
-                           ") and could not be moved aside: " + moveError;
+        if (!MoveAside(path, foreign ? "foreign" : "corrupt", target, moveError)) {
+            result.error = what + " and could not be moved aside: " + moveError;
             return result;
         }
-        Log::Error("settings database " + path.string() + " is unreadable (" + attempt.reason + "); moved it to " +
-                   target.string() + " and starting from defaults");
+        Log::Error(what + "; moved it to " + target.string() + " untouched and starting from defaults");
         result.movedAsideTo = target;
         attempt = TryOpen(path, options, declared);
-        if (attempt.verdict == Verdict::Damaged) {
+        if (attempt.verdict == Verdict::Damaged || attempt.verdict == Verdict::Foreign) {
             result.error = "cannot create a fresh settings database " + path.string() + " (" + attempt.reason + ")";
             return result;
         }
@@ -521,8 +724,105 @@ Database::OpenResult Database::Open(const fs::path& folder, const Options& optio
         result.error = std::move(attempt.reason);
         return result;
     }
-    result.database.reset(new Database(attempt.connection, std::move(path), std::move(names), std::exchange(lock, -1)));
+    for (const std::string& note : attempt.notes) Log::Warning(note);
+    result.database.reset(
+        new Database(attempt.connection, std::move(path), std::move(names), std::exchange(lock, -1), options));
     return result;
+}
+
+Database::WriteStart Database::Begin() {
+    if (begin.Step() == Statement::StepResult::Done) {
+        begin.Reset();
+        if (busyWarned) {
+            busyWarned = false;
+            Log::Info("settings database " + path.string() + " is free again; the changes that waited are saved");
+        }
+        busySince = {};
+        return WriteStart::Started;
+    }
+    const int code = sqlite3_errcode(connection) & 0xff;
+    const std::string why = begin.ErrorMessage();
+    begin.Reset();
+    if (code == SQLITE_BUSY || code == SQLITE_LOCKED) {
+        const Clock::time_point now = Clock::now();
+        if (busySince == Clock::time_point{}) busySince = now;
+        if (!busyWarned && now - busySince >= busyWarning) {
+            busyWarned = true;
+            Log::Warning("settings database " + path.string() +
+                         " is locked by another program; changes wait in memory and are saved once it is free");
+        }
+        return WriteStart::Busy;
+    }
+    NoteWriteFailure("a change", why);
+    return WriteStart::Failing;
+}
+
+Database::WriteStart Database::BeginWrite() {
+    if (failing && Clock::now() - failedAt < retryAfterFailure) return WriteStart::Failing;
+    return Begin();
+}
+
+Database::WriteStart Database::BeginWriteWaiting(std::chrono::milliseconds wait) {
+    sqlite3_busy_timeout(connection, static_cast<int>(wait.count()));
+    WriteStart start = Begin();
+    sqlite3_busy_timeout(connection, static_cast<int>(writeWait.count()));
+    return start;
+}
+
+bool Database::CommitWrite() {
+    if (commit.Execute()) return true;
+    const std::string why = commit.ErrorMessage();
+    RollbackWrite();
+    NoteWriteFailure("a change", why);
+    return false;
+}
+
+void Database::RollbackWrite() {
+    // A failed statement may already have ended the transaction; there is nothing more to undo then.
+    if (sqlite3_get_autocommit(connection) == 0) rollback.Execute();
+}
+
+void Database::NoteWriteFailure(std::string_view what, std::string_view why) {
+    failedAt = Clock::now();
+    if (failing) return;
+    failing = true;
+    Log::Error("cannot save " + std::string(what) + " in " + path.string() + " (" + std::string(why) +
+               "); progress is not being saved, and the changes wait in memory until the file can be written");
+}
+
+void Database::NoteWriteSaved() {
+    if (!failing) return;
+    failing = false;
+    Log::Info("settings database " + path.string() + " can be written again; the changes that waited are saved");
+}
+
+fs::path Database::KeepCopy(std::string& error) {
+    const fs::path target = FreeName(path, "kept");
+    sqlite3* copy = nullptr;
+    int rc = sqlite3_open_v2(target.c_str(), &copy, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_EXCLUSIVE,
+                             nullptr);
+    if (rc == SQLITE_OK) {
+        sqlite3_backup* backup = sqlite3_backup_init(copy, "main", connection, "main");
+        if (backup == nullptr) {
+            rc = sqlite3_errcode(copy);
+        } else {
+            rc = sqlite3_backup_step(backup, -1);
+            sqlite3_backup_finish(backup);
+            rc = rc == SQLITE_DONE ? SQLITE_OK : rc;
+        }
+    }
+    // The copy takes over the write-ahead-log mode with the pages; one plain file is easier to keep.
+    if (rc == SQLITE_OK) rc = sqlite3_exec(copy, "PRAGMA journal_mode = DELETE", nullptr, nullptr, nullptr);
+    if (rc != SQLITE_OK) {
+        error = "cannot copy " + path.string() + " to " + target.string() + ": " +
+                (copy != nullptr ? sqlite3_errmsg(copy) : sqlite3_errstr(rc));
+        sqlite3_close_v2(copy);
+        std::error_code ec;
+        fs::remove(target, ec);
+        return {};
+    }
+    sqlite3_close_v2(copy);
+    return target;
 }
 
 Database::FolderResult Database::DefaultDataFolder() {

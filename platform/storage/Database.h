@@ -16,9 +16,15 @@ namespace Platform {
 
 /// The player's one database file, `velomire.db` in the data folder, shared by the settings
 /// store and the analytics outbox. Opening it repairs what it can: a file that is unreadable,
-/// corrupt or holds a declared table of the wrong shape is moved aside (kept, never deleted),
-/// one error line names both paths, and a fresh file takes its place. The connection is in
-/// write-ahead-log mode, so a crash loses no committed write.
+/// corrupt, another program's, or holds a vital table the owners cannot use is moved aside (kept,
+/// never deleted), one line names both paths, and a fresh file takes its place; an expendable
+/// table they cannot use is renamed aside inside the file instead. Tables declared differently
+/// but equivalently (INT for INTEGER, no NOT NULL, extra columns that need no value) are used as
+/// they are. The connection is in write-ahead-log mode, so a crash loses no committed write.
+///
+/// Writes never hold up the game's frame: an owner starts one with BeginWrite, which waits only
+/// a few milliseconds for another connection's lock, and keeps its changes queued for the next
+/// try while the file is busy. A failing file is reported once, not at every write.
 class Database {
 public:
     /// What Open needs besides the folder.
@@ -27,9 +33,27 @@ public:
         std::vector<TableSchema> tables;
         /// How long a statement waits for another connection's lock. Usually 1000 ms.
         std::chrono::milliseconds busyTimeout{1000};
+        /// Longest BeginWrite waits for another connection's lock before the owner queues its
+        /// changes for the next try. Usually 4 ms, so a frame is never held up.
+        std::chrono::milliseconds writeWait{4};
+        /// After a failed write (a full disk, say), how long BeginWrite declines before trying
+        /// again. Usually 1000 ms.
+        std::chrono::milliseconds retryAfterFailure{1000};
+        /// How long a busy file may keep changes waiting before one warning says so. Usually 2 s.
+        std::chrono::milliseconds busyWarning{2000};
         /// Hold the data folder for this process alone while the database is open (the game does;
         /// tools that only read the file after a run do not). A second holder is refused.
         bool exclusive = false;
+    };
+
+    /// How BeginWrite went.
+    enum class WriteStart {
+        /// A write transaction is open: run the changes, then CommitWrite (or RollbackWrite).
+        Started,
+        /// Another connection holds the file's write lock; keep the changes for the next try.
+        Busy,
+        /// A write failed moments ago; keep the changes, the next try comes after a pause.
+        Failing,
     };
 
     /// The outcome of Open: a database, or a one-line message for the player.
@@ -68,6 +92,26 @@ public:
     Database(const Database&) = delete;
     Database& operator=(const Database&) = delete;
 
+    /// Opens a write transaction, waiting at most Options::writeWait for another connection.
+    WriteStart BeginWrite();
+    /// As BeginWrite, but waits up to `wait` for the lock and ignores the pause after a failure:
+    /// for the last writes before the file closes.
+    WriteStart BeginWriteWaiting(std::chrono::milliseconds wait);
+    /// Commits the open write transaction; on failure it is rolled back, the failure is noted
+    /// (NoteWriteFailure) and false comes back.
+    bool CommitWrite();
+    /// Rolls the open write transaction back.
+    void RollbackWrite();
+    /// Notes that writing `what` (e.g. "setting \"coins\"") failed with `why`. The first failure
+    /// since the last success logs one error saying progress is not being saved; later ones are
+    /// silent until a write succeeds again.
+    void NoteWriteFailure(std::string_view what, std::string_view why);
+    /// Notes a committed write; after a failure or a long busy spell, says once that saving works again.
+    void NoteWriteSaved();
+    /// Copies the whole database to `velomire.db.kept-YYYYMMDD-HHMMSS[-N]` beside it, for an owner
+    /// about to overwrite a value it could not read. Gives the copy's path, or empty with `error`.
+    std::filesystem::path KeepCopy(std::string& error);
+
     /// Prepares one SQL statement; `?1`, `?2`, ... are its parameters. An invalid statement
     /// (see Statement::ErrorMessage) comes back if the SQL is wrong or holds more than one
     /// statement. `persistent` hints that the statement is cached and reused for a long time.
@@ -79,13 +123,28 @@ public:
 
 private:
     friend class DatabaseHandle;
-    Database(sqlite3* connection, std::filesystem::path path, std::vector<std::string> tables, int folderLock);
+    using Clock = std::chrono::steady_clock;
+
+    Database(sqlite3* connection, std::filesystem::path path, std::vector<std::string> tables, int folderLock,
+             const Options& options);
+    WriteStart Begin();
 
     sqlite3* connection;
     // The open lock file while the folder is held, else -1.
     int folderLock = -1;
     std::filesystem::path path;
     std::vector<std::string> declaredTables;
+    std::chrono::milliseconds writeWait;
+    std::chrono::milliseconds retryAfterFailure;
+    std::chrono::milliseconds busyWarning;
+    Statement begin;
+    Statement commit;
+    Statement rollback;
+    bool failing = false;
+    Clock::time_point failedAt{};
+    // When the current spell of busy tries began; empty time when the last try got the lock.
+    Clock::time_point busySince{};
+    bool busyWarned = false;
 };
 
 }  // namespace Platform

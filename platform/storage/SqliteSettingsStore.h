@@ -5,12 +5,28 @@
 #include "platform/storage/Statement.h"
 #include "platform/storage/TableSchema.h"
 
+#include <chrono>
+#include <cstddef>
+#include <functional>
+#include <map>
+#include <string>
+#include <utility>
+#include <vector>
+
 namespace Platform {
 
 /// The SettingsStore kept in the player's database file, table
-/// `settings(key TEXT PRIMARY KEY, value INTEGER NOT NULL)`. Every write is one committed
-/// statement; reads and writes reuse prepared statements, so steady play allocates nothing here.
-/// A value that is not a 32-bit integer (a damaged row) reads as the default, with a warning.
+/// `settings(key TEXT PRIMARY KEY, value INTEGER NOT NULL)`. The values are read once at start
+/// and kept in memory, so a read never waits for the file. A write goes to the file at once, as
+/// one transaction, unless another program holds the file's lock: then it waits in a queue and
+/// WritePending retries it (the game calls that every frame), so no change is dropped and no
+/// frame waits more than a few milliseconds. Sums are made by SQLite (AddInt), so a second
+/// writer's change is never overwritten.
+///
+/// A stored value that is not a 32-bit integer is brought into range where it can be (a larger
+/// integer or a real stops at the nearest limit, a fraction is cut off) and otherwise reads as
+/// the default (text, a blob, NULL); each such key logs one warning on its first read. Before such
+/// a value is overwritten the whole file is copied aside once (Database::KeepCopy), with one line.
 class SqliteSettingsStore final : public SettingsStore {
 public:
     /// The settings table, to pass in Database::Options::tables before opening.
@@ -19,6 +35,11 @@ public:
     /// Uses `database`, which must have been opened with Schema() and must outlive the store.
     /// Throws std::logic_error when the settings table was not declared.
     explicit SqliteSettingsStore(Database& database);
+    /// Writes what still waits, giving a busy file up to 10 s; what then still cannot be written
+    /// is named in one error line.
+    ~SqliteSettingsStore() override;
+    SqliteSettingsStore(const SqliteSettingsStore&) = delete;
+    SqliteSettingsStore& operator=(const SqliteSettingsStore&) = delete;
 
     std::int32_t GetInt(std::string_view key, std::int32_t defaultValue) const override;
     void SetInt(std::string_view key, std::int32_t value) override;
@@ -26,15 +47,62 @@ public:
     bool HasKey(std::string_view key) const override;
     void DeleteKey(std::string_view key) override;
 
+    /// Writes the changes that wait for a busy or failing file; returns at once when none wait
+    /// or the file is still busy. The game calls it every frame.
+    void WritePending();
+    /// Changes made but not yet in the file; 0 in steady play.
+    std::size_t PendingChanges() const { return pending.size(); }
+
+    /// How long the destructor gives a busy file for the last changes. Usually 10 s.
+    static constexpr std::chrono::milliseconds CloseWait{10000};
+
 private:
-    void ReportFailure(std::string_view action, std::string_view key, const Statement& statement) const;
+    // How a value in the file was read.
+    enum class Stored { Exact, Clamped, Unreadable };
+
+    struct Entry {
+        std::int32_t value = 0;
+        Stored stored = Stored::Exact;
+        // The value as found in the file, for the one warning, e.g. "'abc'" or "4611686018427387904".
+        std::string found;
+        bool warned = false;
+        // Set when the copy before an overwrite failed: the value lives in memory only, so the
+        // one the player had stays in the file.
+        bool heldBack = false;
+    };
+
+    enum class ChangeKind { Set, Add, Remove };
+
+    struct Change {
+        std::string key;
+        ChangeKind kind = ChangeKind::Set;
+        // The value to set, or the amount to add.
+        std::int64_t amount = 0;
+        // What an Add starts from when the key is missing.
+        std::int32_t fallback = 0;
+    };
+
+    using Values = std::map<std::string, Entry, std::less<>>;
+
+    void Load();
+    Values::iterator Find(std::string_view key);
+    // False when `entry` holds a value read inexactly and the file could not be copied first.
+    bool MayOverwrite(std::string_view key, Entry& entry);
+    void Queue(Change change);
+    // Runs every waiting change inside the open write transaction and commits.
+    void WriteStarted();
 
     Database& database;
-    // Stepping a statement changes it, yet a read is logically const.
-    mutable Statement select;
+    // Reading warns once per key, which changes the entry, yet a read is logically const.
+    mutable Values values;
+    std::vector<Change> pending;
+    // The sums the file gave back while writing, by index into pending; kept to reuse its room.
+    std::vector<std::pair<std::size_t, std::int32_t>> sums;
     Statement upsert;
     Statement add;
     Statement remove;
+    bool copyKept = false;
+    bool copyFailed = false;
 };
 
 }  // namespace Platform

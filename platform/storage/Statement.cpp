@@ -90,6 +90,18 @@ bool Statement::ColumnIsNull(int column) const {
     return handle == nullptr || sqlite3_column_type(handle, column) == SQLITE_NULL;
 }
 
+bool Statement::ColumnIsReal(int column) const {
+    return handle != nullptr && sqlite3_column_type(handle, column) == SQLITE_FLOAT;
+}
+
+bool Statement::ColumnIsText(int column) const {
+    return handle != nullptr && sqlite3_column_type(handle, column) == SQLITE_TEXT;
+}
+
+std::size_t Statement::ColumnBytes(int column) const {
+    return handle == nullptr ? 0 : static_cast<std::size_t>(sqlite3_column_bytes(handle, column));
+}
+
 std::int64_t Statement::ColumnInt64(int column) const {
     return handle == nullptr ? 0 : sqlite3_column_int64(handle, column);
 }

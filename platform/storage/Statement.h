@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -52,6 +53,12 @@ public:
     bool ColumnIsInteger(int column) const;
     /// True if column `column` of the current row is NULL.
     bool ColumnIsNull(int column) const;
+    /// True if column `column` of the current row holds a floating-point number.
+    bool ColumnIsReal(int column) const;
+    /// True if column `column` of the current row holds text.
+    bool ColumnIsText(int column) const;
+    /// The size in bytes of column `column` of the current row as text or blob.
+    std::size_t ColumnBytes(int column) const;
     /// Column `column` of the current row as a 64-bit integer (SQLite's conversion rules).
     std::int64_t ColumnInt64(int column) const;
     /// Column `column` of the current row as a double.

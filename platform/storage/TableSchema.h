@@ -11,6 +11,10 @@ struct TableSchema {
     std::string name;
     /// The one CREATE TABLE statement that makes it; its columns are the shape checked at open.
     std::string createStatement;
+    /// False for a table that holds the player's progress: found unusable, the whole file is moved
+    /// aside, and a file with tables but none of these is taken for another program's. True for
+    /// one the game can lose (the analytics outbox): found unusable, only it is renamed aside.
+    bool expendable = false;
 };
 
 }  // namespace Platform

@@ -10,7 +10,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <filesystem>
+#include <limits>
 #include <memory>
 #include <string>
 #include <unistd.h>
@@ -58,6 +60,34 @@ TEST_F(CoinsManagerTest, PickUpsAndSpendingMoveBothTheStoredBalanceAndTheAttempt
     CoinsManager::DecreaseCoins(4);
     EXPECT_EQ(CoinsManager::GetCoinsCount(), -3) << "nothing clamps; spenders test IsCoinsEnough first";
     EXPECT_EQ(changes, 5);
+}
+
+TEST_F(CoinsManagerTest, TheBalanceAndTheAttemptStopAtTheIntLimitsInsteadOfWrapping) {
+    constexpr int kMax = std::numeric_limits<std::int32_t>::max();
+    constexpr int kMin = std::numeric_limits<std::int32_t>::min();
+    struct Case {
+        const char* name;
+        int balance;
+        int gained;
+        int multiplier;
+        int balanceAfter;
+        int attemptAfter;
+    };
+    const Case cases[] = {
+        {"pick-ups past the top", kMax - 1, 3, 1, kMax, 3},
+        {"a multiplier past the top", 10, 5, kMax, kMax, kMax},
+        {"a multiplier past the bottom", kMin + 10, 5, -kMax, kMin, kMin},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        PlayerSettings::Reset();
+        PlayerSettings::SetInt(CoinsManager::CoinsKey, c.balance);
+        Events::GameStarted.Call();
+        PickUp(c.gained);
+        Events::MultiplyCoinsCountOnLevel.Call(c.multiplier);
+        EXPECT_EQ(CoinsManager::GetCoinsCount(), c.balanceAfter);
+        EXPECT_EQ(CoinsManager::GetCoinsCountOnLevel(), c.attemptAfter);
+    }
 }
 
 TEST_F(CoinsManagerTest, MultiplyingTheAttemptAddsTheDifferenceToTheBalance) {

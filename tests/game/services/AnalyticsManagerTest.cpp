@@ -17,10 +17,13 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <limits>
 #include <memory>
 #include <optional>
 #include <ostream>
 #include <string>
+#include <variant>
 #include <vector>
 
 namespace Platform {
@@ -163,6 +166,42 @@ TEST_F(AnalyticsManagerTest, TheLevelNumberFoldsIntoTheFifteenLevelCycle) {
         NextAttempt();
     }
     EXPECT_EQ(PlayerSettings::GetInt("startCount", -1), 46);
+}
+
+// The stored counters stop at the largest int instead of wrapping negative, and a stored level
+// that is out of place (an edited or damaged file) still shows as a level from 1 up.
+TEST_F(AnalyticsManagerTest, CountersStopAtTheLargestIntAndTheLevelShownStaysPositive) {
+    constexpr int kMax = std::numeric_limits<std::int32_t>::max();
+    struct Case {
+        int levelsWon;
+        int startCount;
+        int levelBefore;
+        int countReported;
+        int levelAfterWin;
+    };
+    const Case cases[] = {
+        {kMax - 1, kMax - 1, kMax, kMax, kMax},
+        {kMax, kMax, kMax, kMax, kMax},
+        {-5, 0, 1, 1, 2},
+        {std::numeric_limits<std::int32_t>::min(), 3, 1, 4, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE("levels won " + std::to_string(c.levelsWon));
+        PlayerSettings::SetInt(Velomire::LevelsManager::LevelKey, c.levelsWon);
+        PlayerSettings::SetInt("startCount", c.startCount);
+        EXPECT_EQ(Velomire::LevelsManager::GetLevel(), c.levelBefore);
+        analytics.Clear();
+        StartRace();
+        EXPECT_EQ(Reported("level_count"), Platform::AnalyticsValue(c.countReported));
+        const auto number = Reported("level_number");
+        ASSERT_TRUE(number && std::holds_alternative<std::int32_t>(*number));
+        EXPECT_GE(std::get<std::int32_t>(*number), 1);
+        EXPECT_LE(std::get<std::int32_t>(*number), 15);
+        Place(60.0f, 40.0f);
+        Events::RequestGameSuccess.Call();
+        NextAttempt();
+        EXPECT_EQ(Velomire::LevelsManager::GetLevel(), c.levelAfterWin);
+    }
 }
 
 TEST_F(AnalyticsManagerTest, AWinReportsTheBaseThenResultTimeProgressAndContinue) {

@@ -17,6 +17,7 @@
 #include <cstdint>
 #include <map>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -252,6 +253,35 @@ TEST_F(AnalyticsDeliveryTest, ShutdownCutsARequestShortAndTheEventsGoAtTheNextLa
     EXPECT_EQ(resent, seen);
     EXPECT_EQ(resent, (std::vector<std::int64_t>{1, 2, 3}));
     EXPECT_TRUE(ReadOutbox(*database).empty());
+}
+
+// A batch the collector answers while the game is closing is deleted before the game exits, so
+// the next launch does not send it again.
+TEST_F(AnalyticsDeliveryTest, ABatchAnsweredWhileTheGameClosesIsDeletedAndNotSentAgain) {
+    {
+        LoopbackCollector slow({{200, true}});
+        Connect(slow.Url(), 10);
+        ReportEvents(4);
+        client->Flush();
+        ASSERT_TRUE(slow.WaitForHeld());
+        std::thread answer([&] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(200));
+            slow.Release();
+        });
+        client.reset();
+        answer.join();
+        EXPECT_EQ(slow.Requests().size(), 1u);
+    }
+    EXPECT_TRUE(ReadOutbox(*database).empty()) << "the answered batch is gone from the outbox";
+
+    LoopbackCollector next;
+    Connect(next.Url(), 10);
+    ReportEvents(1);
+    client->Flush();
+    ASSERT_TRUE(WaitUntilDrained());
+    std::vector<std::int64_t> ids;
+    for (const auto& item : Received(next.Requests())) ids.push_back(item.at("id").get<std::int64_t>());
+    EXPECT_EQ(ids, (std::vector<std::int64_t>{5})) << "only the new event goes at the next launch";
 }
 
 TEST_F(AnalyticsDeliveryTest, ADamagedRowIsDroppedWithAnErrorRatherThanBlockingTheRest) {

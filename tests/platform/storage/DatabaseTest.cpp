@@ -1,3 +1,4 @@
+#include "platform/analytics/OutboxAnalyticsClient.h"
 #include "platform/engine/Log.h"
 #include "platform/storage/Database.h"
 #include "platform/storage/SqliteSettingsStore.h"
@@ -6,6 +7,7 @@
 #include "StorageTestSupport.h"
 
 #include <gtest/gtest.h>
+#include <sys/wait.h>
 
 #include <cstdlib>
 #include <ctime>
@@ -15,6 +17,7 @@
 #include <regex>
 #include <sqlite3.h>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -75,6 +78,8 @@ struct DamageCase {
     const char* name;
     std::function<void(const fs::path& folder)> damage;
     bool withCompanions;
+    // How the name of the file moved aside says why: "corrupt" or "foreign".
+    const char* tag = "corrupt";
 };
 
 class DamagedFile : public testing::TestWithParam<DamageCase> {};
@@ -98,7 +103,9 @@ TEST_P(DamagedFile, IsMovedAsideWithOneErrorAndTheStoreStartsFromDefaults) {
     fs::path aside = opened.movedAsideTo;
     std::smatch match;
     std::string asideName = aside.filename().string();
-    ASSERT_TRUE(std::regex_match(asideName, match, std::regex(R"(velomire\.db\.corrupt-(\d{8}-\d{6}))"))) << asideName;
+    ASSERT_TRUE(std::regex_match(asideName, match,
+                                 std::regex("velomire\\.db\\." + std::string(GetParam().tag) + "-(\\d{8}-\\d{6})")))
+        << asideName;
     EXPECT_EQ(aside.parent_path(), folder.Path());
     EXPECT_LE(before, match[1].str());
     EXPECT_GE(after, match[1].str());
@@ -147,8 +154,177 @@ INSTANTIATE_TEST_SUITE_P(Storage, DamagedFile,
                                                      folder / "velomire.db",
                                                      "CREATE VIEW settings AS SELECT 'coins' AS key, 9 AS value");
                                              },
-                                             false}),
+                                             false},
+                                         DamageCase{"SettingsTableWithAColumnThatNeedsAValue",
+                                                    [](const fs::path& folder) {
+                                                        ExecOnFile(folder / "velomire.db",
+                                                                   "CREATE TABLE settings(key TEXT PRIMARY KEY, value "
+                                                                   "INTEGER, owner TEXT NOT NULL)");
+                                                    },
+                                                    false},
+                                         // Another program's file keeps its own journal mode and
+                                         // every byte; the game's tables are not added to it.
+                                         DamageCase{"AnotherProgramsDatabase",
+                                                    [](const fs::path& folder) {
+                                                        ExecOnFile(folder / "velomire.db",
+                                                                   "CREATE TABLE notes(id INTEGER PRIMARY KEY, body "
+                                                                   "TEXT); INSERT INTO notes(body) VALUES('keep me');"
+                                                                   "CREATE TABLE tags(name TEXT)");
+                                                    },
+                                                    false, "foreign"}),
                          [](const testing::TestParamInfo<DamageCase>& info) { return std::string(info.param.name); });
+
+Database::Options GameTables() { return {{SqliteSettingsStore::Schema(), Platform::OutboxAnalyticsClient::Schema()}}; }
+
+// Settings tables declared otherwise than the game declares them, yet good for its statements:
+// the player's progress stays where it is and the store reads and writes it.
+TEST(Database, AnEquivalentSettingsTableIsUsedAsItIs) {
+    for (const char* create : {
+             "CREATE TABLE settings(key TEXT PRIMARY KEY, value INT)",
+             "CREATE TABLE settings(key TEXT PRIMARY KEY, value INTEGER NOT NULL, note TEXT)",
+             "CREATE TABLE settings(Key VARCHAR(40) PRIMARY KEY NOT NULL, Value BIGINT, changed INTEGER DEFAULT 0)",
+             "CREATE TABLE settings(value NUMERIC, key TEXT, PRIMARY KEY(key))",
+             "CREATE TABLE settings(key TEXT PRIMARY KEY, value INTEGER) WITHOUT ROWID",
+         }) {
+        SCOPED_TRACE(create);
+        StorageTest::TempFolder folder;
+        ExecOnFile(
+            folder.Path() / "velomire.db",
+            (std::string(create) + "; INSERT INTO settings(key, value) VALUES('level', 6), ('coins', 900)").c_str());
+        StorageTest::LogCapture log;
+        auto opened = Database::Open(folder.Path(), GameTables());
+        ASSERT_TRUE(opened) << opened.error;
+        EXPECT_TRUE(opened.movedAsideTo.empty());
+        EXPECT_TRUE(log.lines.empty()) << log.lines[0].second;
+        SqliteSettingsStore store(*opened.database);
+        EXPECT_EQ(store.GetInt("level", 0), 6);
+        EXPECT_EQ(store.AddInt("coins", 25, 0), 925);
+        store.SetInt("vibro", 1);
+        EXPECT_EQ(store.PendingChanges(), 0u);
+        EXPECT_EQ(store.GetInt("vibro", 0), 1);
+    }
+}
+
+// An outbox the game cannot use costs only the outbox: it is renamed aside inside the file, the
+// settings stay, and the fresh outbox goes on from the old ids.
+TEST(Database, AnUnusableOutboxAloneIsRenamedAsideAndTheSettingsStay) {
+    for (const char* create : {
+             "CREATE TABLE analytics_events(id INTEGER PRIMARY KEY AUTOINCREMENT, name TEXT)",
+             "CREATE TABLE analytics_events(id INTEGER PRIMARY KEY, name TEXT, params TEXT)",
+         }) {
+        SCOPED_TRACE(create);
+        StorageTest::TempFolder folder;
+        ExecOnFile(folder.Path() / "velomire.db",
+                   (std::string("CREATE TABLE settings(key TEXT PRIMARY KEY, value INTEGER NOT NULL);"
+                                "INSERT INTO settings VALUES('level', 11);") +
+                    create + "; INSERT INTO analytics_events(id, name) VALUES(41, 'old'), (42, 'older')")
+                       .c_str());
+        StorageTest::LogCapture log;
+        auto opened = Database::Open(folder.Path(), GameTables());
+        ASSERT_TRUE(opened) << opened.error;
+        EXPECT_TRUE(opened.movedAsideTo.empty());
+        ASSERT_EQ(log.lines.size(), 1u);
+        EXPECT_EQ(log.lines[0].first, LogLevel::Warning);
+        std::smatch match;
+        ASSERT_TRUE(
+            std::regex_search(log.lines[0].second, match, std::regex(R"(analytics_events_unusable_\d{8}_\d{6})")))
+            << log.lines[0].second;
+        EXPECT_EQ(SqliteSettingsStore(*opened.database).GetInt("level", 0), 11);
+
+        Statement kept = opened.database->Prepare("SELECT count(*) FROM " + match.str());
+        ASSERT_EQ(kept.Step(), Statement::StepResult::Row) << kept.ErrorMessage();
+        EXPECT_EQ(kept.ColumnInt64(0), 2) << "the old rows are kept under the new name";
+        kept.Reset();
+        Statement insert = opened.database->Prepare(
+            "INSERT INTO analytics_events(name, params, created_at) VALUES('level_start', '{}', 0) RETURNING id");
+        ASSERT_EQ(insert.Step(), Statement::StepResult::Row) << insert.ErrorMessage();
+        EXPECT_GT(insert.ColumnInt64(0), 42) << "an id a collector may have seen is not given again";
+        insert.Reset();
+    }
+}
+
+TEST(Database, AFolderHeldByARunningGameIsRefusedToASecondOneAndFreedWhenItCloses) {
+    StorageTest::TempFolder folder;
+    Database::Options exclusive = SettingsOnly();
+    exclusive.exclusive = true;
+    auto first = Database::Open(folder.Path(), exclusive);
+    ASSERT_TRUE(first) << first.error;
+    SqliteSettingsStore(*first.database).SetInt("coins", 3);
+
+    auto second = Database::Open(folder.Path(), exclusive);
+    EXPECT_FALSE(second);
+    EXPECT_NE(second.error.find("another game is already running on data folder " + folder.Path().string()),
+              std::string::npos)
+        << second.error;
+    EXPECT_NE(second.error.find("process " + std::to_string(::getpid())), std::string::npos) << second.error;
+    auto reader = Database::Open(folder.Path(), SettingsOnly());
+    ASSERT_TRUE(reader) << "a tool that does not ask for the folder still reads it: " << reader.error;
+    EXPECT_EQ(SqliteSettingsStore(*reader.database).GetInt("coins", 0), 3);
+
+    first.database.reset();
+    auto after = Database::Open(folder.Path(), exclusive);
+    ASSERT_TRUE(after) << after.error;
+    EXPECT_EQ(SqliteSettingsStore(*after.database).GetInt("coins", 0), 3);
+}
+
+// Root writes through file modes, so the check runs in a child that gives up root first.
+int AsOrdinaryUser(const std::function<int()>& check) {
+    if (::geteuid() != 0) return check();
+    const pid_t child = ::fork();
+    if (child == 0) {
+        if (::setgid(65534) != 0 || ::setuid(65534) != 0) ::_exit(97);
+        ::_exit(check());
+    }
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 98;
+}
+
+// A file or folder the game may not write is refused at start with one line, instead of a game
+// that plays on saving nothing.
+TEST(Database, AReadOnlyFileOrFolderIsRefusedAtStartAndLeftAsItIs) {
+    struct Case {
+        const char* name;
+        fs::perms file;
+        fs::perms folder;
+        const char* mentions;
+    };
+    const fs::perms all = fs::perms::all;
+    const fs::perms readOnly = fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read;
+    const fs::perms listable = readOnly | fs::perms::owner_exec | fs::perms::group_exec | fs::perms::others_exec;
+    const Case cases[] = {
+        {"ReadOnlyFile", readOnly, all, "is read-only"},
+        {"ReadOnlyFolder", all, listable, "cannot be used"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        StorageTest::TempFolder temp;
+        const fs::path folder = temp.Path() / "data";
+        {
+            auto made = Database::Open(folder, SettingsOnly());
+            ASSERT_TRUE(made) << made.error;
+            SqliteSettingsStore(*made.database).SetInt("level", 8);
+        }
+        const std::string before = StorageTest::ReadBytes(folder / "velomire.db");
+        fs::permissions(temp.Path(), all);
+        fs::permissions(folder / "velomire.db", c.file);
+        fs::permissions(folder, c.folder);
+        const int result = AsOrdinaryUser([&] {
+            Database::Options options = SettingsOnly();
+            options.exclusive = true;
+            auto opened = Database::Open(folder, options);
+            if (opened) return 1;
+            if (opened.error.find(c.mentions) == std::string::npos) return 2;
+            if (opened.error.find(folder.string()) == std::string::npos) return 3;
+            return opened.error.find('\n') == std::string::npos ? 0 : 4;
+        });
+        fs::permissions(folder, all);
+        fs::permissions(folder / "velomire.db", all);
+        EXPECT_EQ(result, 0) << "1: opened, 2: no reason given, 3: no path named, 4: more than one line";
+        EXPECT_EQ(StorageTest::ReadBytes(folder / "velomire.db"), before);
+        EXPECT_EQ(fs::exists(folder / "velomire.db.corrupt-"), false);
+    }
+}
 
 TEST(Database, AMoveAsideNeverOverwritesAnEarlierOneWithTheSameTimestamp) {
     StorageTest::TempFolder folder;
