@@ -14,7 +14,8 @@
 
 namespace Platform {
 class EventSystem;
-}
+struct Vector3;
+}  // namespace Platform
 
 namespace Quarnix::UI {
 class ButtonColor;
@@ -89,6 +90,8 @@ public:
     /// false if an attempt could not be finished (it is reported as lost and an error is logged).
     bool Play(int attempts, std::FILE* out);
     const std::vector<AttemptResult>& GetResults() const { return results; }
+    /// What the bot sees of the race right now: the wheel, and the road the game camera shows.
+    BotView CurrentView() const;
 
 private:
     enum class Phase { WaitingToStart, Countdown, Racing, Result };
@@ -108,7 +111,15 @@ private:
     bool StartScreenReady() const;
     void EnterPhase(Phase next);
     void Steer();
+    /// The size the road asks for at world x, read only where that road is on screen.
     float FavouredScaleAt(float worldX) const;
+    static float RoadHeightAt(const LevelRoadBlock& block, float worldX);
+    /// Whether the game camera shows a world point, as it frames the race right now.
+    static bool OnScreen(Platform::Vector3 world);
+    /// World x of the furthest road ahead of the wheel that the camera shows without a break.
+    float ViewAheadX(float wheelX) const;
+    /// The active block whose road runs through world x, or nullptr.
+    const LevelRoadBlock* BlockAt(float worldX) const;
     void PressTouchpad();
     void ReleaseTouchpad();
     void DragTouchpad(float dy);

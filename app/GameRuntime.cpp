@@ -157,7 +157,7 @@ int GameRuntime::Run() {
     // A bot plays headless only when asked to; otherwise it plays in a window so it can be
     // watched, and a screenshot is always taken through the window path, which draws every frame.
     if (!options.autoplay.empty() && options.headless && options.screenshotFile.empty()) {
-        Autoplay bot(*this, BotStrategy::Create(options.autoplay));
+        Autoplay bot(*this, BotStrategy::Create(options.autoplay, options.seed.value_or(0)));
         bool finished = bot.Play(options.levels, stdout);
         return finished && Platform::Log::ErrorCount() == errorsAtStart ? 0 : 1;
     }

@@ -44,7 +44,7 @@ protected:
                 ADD_FAILURE() << error;
                 return results;
             }
-            Velomire::App::Autoplay bot(runtime, Velomire::App::BotStrategy::Create(strategy));
+            Velomire::App::Autoplay bot(runtime, Velomire::App::BotStrategy::Create(strategy, *options.seed));
             std::FILE* out = std::tmpfile();
             if (!out) {
                 ADD_FAILURE() << "no temporary file for the bot's report";

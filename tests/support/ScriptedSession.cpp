@@ -88,6 +88,7 @@ std::optional<float> SteeringDrag(Platform::Scene& scene, Velomire::App::BotStra
     auto* body = player->GetComponent<Platform::RigidBody2D>();
     if (!scaler || !body) return std::nullopt;
     Velomire::App::BotView view;
+    view.time = static_cast<float>(scene.GetTime().time);
     view.playerX = player->GetPositionX();
     view.playerSpeed = body->GetLinearVelocity().x;
     view.playerScale = scaler->GetScale();

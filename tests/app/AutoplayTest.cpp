@@ -1,0 +1,133 @@
+#include "app/Autoplay.h"
+#include "app/BotStrategy.h"
+#include "app/GameRuntime.h"
+
+#include "game/camera/MainCamera.h"
+#include "game/levels/GenerationManager.h"
+#include "game/vehicles/Character.h"
+#include "game/vehicles/CharacterWheelScaler.h"
+#include "game/vehicles/PlayerManager.h"
+
+#include "platform/render/Camera.h"
+
+#include "support/GameHarness.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+using Velomire::App::Autoplay;
+using Velomire::App::BotStrategy;
+using Velomire::App::BotView;
+
+/// The real game, headless, with the bot playing level 1 from a fresh player folder.
+class AutoplayTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        TestSupport::GameHarness::ResetClassState();
+        folder = fs::path(::testing::TempDir()) / ("velomire-autoplay-" + std::to_string(::getpid()) + "-" +
+                                                   ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(folder);
+        Velomire::App::Options options;
+        options.headless = true;
+        options.dataDir = folder.string();
+        options.seed = 1;
+        if (const char* assets = std::getenv("VELOMIRE_ASSETS")) options.assetsDir = assets;
+        runtime = std::make_unique<Velomire::App::GameRuntime>(options);
+        std::string error;
+        ASSERT_TRUE(runtime->Start(error)) << error;
+        out = std::tmpfile();
+        ASSERT_NE(out, nullptr);
+    }
+    void TearDown() override {
+        if (out) std::fclose(out);
+        runtime.reset();
+        TestSupport::GameHarness::ResetClassState();
+        fs::remove_all(folder);
+    }
+
+    /// Game seconds since the scene started.
+    double Now() { return runtime->GetScene().GetTime().time; }
+
+    fs::path folder;
+    std::unique_ptr<Velomire::App::GameRuntime> runtime;
+    std::FILE* out = nullptr;
+};
+
+TEST_F(AutoplayTest, TheBotReadsOnlyTheRoadTheLiveCameraShows) {
+    Autoplay bot(*runtime, BotStrategy::Create("smart", 1));
+    double raceFrom = -1.0;
+    bool checked = false;
+    bot.SetAfterFrame([&]() {
+        const BotView view = bot.CurrentView();
+        if (view.playerX < 60.0f) return true;
+        if (raceFrom < 0.0) raceFrom = Now();
+        // Past the start, once the race framing has settled.
+        if (Now() - raceFrom < 0.5) return true;
+        const float ahead = view.viewAheadX - view.playerX;
+        EXPECT_GT(ahead, 3.0f);
+        EXPECT_LT(ahead, 60.0f);
+        const float length = Velomire::GenerationManager::GetLevelLength();
+        EXPECT_LT(view.viewAheadX + 5.0f, length) << "the test needs road beyond the screen's edge";
+        EXPECT_GE(view.favouredScaleAt(view.playerX + 1.0f), 0.0f) << "the road beside the wheel is on screen";
+        EXPECT_GE(view.favouredScaleAt(view.viewAheadX - 0.5f), 0.0f) << "the road at the screen's edge is on it";
+        EXPECT_LT(view.favouredScaleAt(view.viewAheadX + 5.0f), 0.0f) << "the road past the screen's edge is hidden";
+        EXPECT_LT(view.favouredScaleAt(view.playerX + 200.0f), 0.0f);
+
+        // A wider lens shows more road ahead, and the bot sees it at once.
+        Platform::Camera* camera = Velomire::MainCamera::Camera();
+        EXPECT_NE(camera, nullptr);
+        if (!camera) return false;
+        const float fov = camera->GetFieldOfView();
+        camera->SetFieldOfView(fov * 1.6f);
+        const BotView wide = bot.CurrentView();
+        EXPECT_GT(wide.viewAheadX, view.viewAheadX + 3.0f);
+        EXPECT_GE(wide.favouredScaleAt(view.viewAheadX + 2.0f), 0.0f);
+        camera->SetFieldOfView(fov);
+        checked = true;
+        return false;
+    });
+    bot.Play(1, out);
+    EXPECT_TRUE(checked) << "the race never got going";
+}
+
+TEST_F(AutoplayTest, TheSmartBotsFingerTakesAtLeastAThirdOfASecondAcrossTheWholeRangeInARealRace) {
+    Autoplay bot(*runtime, BotStrategy::Create("smart", 1));
+    std::vector<double> times;
+    std::vector<float> scales;
+    bot.SetAfterFrame([&]() {
+        Velomire::Character* player = Velomire::PlayerManager::GetPlayer();
+        times.push_back(Now());
+        scales.push_back(player->GetComponent<Velomire::CharacterWheelScaler>()->GetScale());
+        return true;
+    });
+    ASSERT_TRUE(bot.Play(1, out));
+    int fullSwings = 0;
+    double fastestSwing = 1.0e9;
+    double leftSmall = -1.0;
+    for (std::size_t i = 0; i < scales.size(); ++i) {
+        if (scales[i] <= 0.001f) leftSmall = times[i];
+        if (i > 0 && scales[i] >= 0.999f && scales[i - 1] < 0.999f && leftSmall >= 0.0) {
+            fastestSwing = std::min(fastestSwing, times[i] - leftSmall);
+        }
+        for (std::size_t j = i + 1; j < scales.size() && times[j] - times[i] < 0.3 - 1.0e-6; ++j) {
+            EXPECT_LT(std::fabs(scales[j] - scales[i]), 0.97f)
+                << "the wheel went from " << scales[i] << " to " << scales[j] << " in " << times[j] - times[i] << " s";
+        }
+        if (i > 0 && scales[i] >= 0.999f && scales[i - 1] < 0.999f) ++fullSwings;
+    }
+    EXPECT_GE(fullSwings, 1) << "level 1 has a bridge the bot grows for";
+    EXPECT_LT(fastestSwing, 0.45) << "the finger is much slower than it means to be";
+}
+
+}  // namespace
