@@ -5,6 +5,8 @@
 #include "app/SceneAssembly.h"
 #include "app/WindowedGame.h"
 
+#include "screens/ClassState.h"
+
 #include "game/camera/CameraContent.h"
 
 #include "framework/core/AutoLoader.h"
@@ -36,9 +38,8 @@ GameRuntime::~GameRuntime() {
     // The scene goes first: its components may still write settings while they are destroyed.
     loop.reset();
     scene.reset();
-    Platform::Application::SetActiveScene(nullptr);
-    Platform::PlayerSettings::SetStore(nullptr);
-    Platform::AnalyticsClient::Set(nullptr);
+    // Nothing of this run may outlive it: the services it handed out point into it.
+    Velomire::UI::ResetClassState();
     analytics.reset();
 }
 

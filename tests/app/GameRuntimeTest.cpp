@@ -1,12 +1,10 @@
 #include "app/GameRuntime.h"
 
-#include "framework/core/ApplicationManagerLoader.h"
-#include "framework/core/ScriptableManager.h"
+#include "screens/ClassState.h"
+
 #include "framework/core/TweenManager.h"
 #include "framework/events/Events.h"
 #include "framework/pool/PoolsManager.h"
-
-#include "platform/engine/Application.h"
 
 #include "support/GameHarness.h"
 
@@ -35,7 +33,7 @@ protected:
         Reset();
         fs::remove_all(folder);
     }
-    static void Reset() { TestSupport::GameHarness::ResetClassState(); }
+    static void Reset() { Velomire::UI::ResetClassState(); }
 
     fs::path folder;
 };

@@ -2,6 +2,8 @@
 #include "app/BotStrategy.h"
 #include "app/GameRuntime.h"
 
+#include "screens/ClassState.h"
+
 #include "support/GameHarness.h"
 
 #include <gtest/gtest.h>
@@ -20,9 +22,9 @@ using Velomire::App::AttemptResult;
 /// Plays the shipped levels from a fresh player folder, the way `--autoplay` does.
 class ShippedContentTest : public ::testing::Test {
 protected:
-    void SetUp() override { TestSupport::GameHarness::ResetClassState(); }
+    void SetUp() override { Velomire::UI::ResetClassState(); }
     void TearDown() override {
-        TestSupport::GameHarness::ResetClassState();
+        Velomire::UI::ResetClassState();
         for (const fs::path& folder : folders) fs::remove_all(folder);
     }
 
@@ -54,7 +56,7 @@ protected:
             std::fclose(out);
             results = bot.GetResults();
         }
-        TestSupport::GameHarness::ResetClassState();
+        Velomire::UI::ResetClassState();
         return results;
     }
 

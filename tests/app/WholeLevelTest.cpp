@@ -2,6 +2,8 @@
 #include "app/BotStrategy.h"
 #include "app/GameRuntime.h"
 
+#include "screens/ClassState.h"
+
 #include "game/levels/GenerationManager.h"
 #include "game/vehicles/Character.h"
 #include "game/vehicles/CharacterWheelScaler.h"
@@ -61,7 +63,7 @@ protected:
             runtime.Frame();
             look(runtime.GetScene());
         }
-        TestSupport::GameHarness::ResetClassState();
+        Velomire::UI::ResetClassState();
     }
 };
 

@@ -1,10 +1,6 @@
 #pragma once
 
-#include "framework/core/ApplicationManagerLoader.h"
-#include "framework/core/ScriptableManager.h"
-#include "framework/core/TweenManager.h"
-#include "framework/events/Events.h"
-#include "framework/pool/PoolsManager.h"
+#include "framework/core/ClassState.h"
 
 #include "platform/engine/Application.h"
 #include "platform/engine/Log.h"
@@ -27,7 +23,7 @@ namespace FrameworkTesting {
 class FrameworkTestScene : public ::testing::Test {
 protected:
     FrameworkTestScene() {
-        ResetFramework();
+        Quarnix::ResetClassState();
         scene.AddSystem<Platform::TweenSystem>();
         Platform::Application::SetActiveScene(&scene);
         Platform::Log::SetSink([this](Platform::LogLevel level, std::string_view line) {
@@ -36,20 +32,7 @@ protected:
         });
     }
 
-    ~FrameworkTestScene() override {
-        Platform::Log::SetSink({});
-        ResetFramework();
-    }
-
-    static void ResetFramework() {
-        Quarnix::Pool::PoolsManager::ResetForTests();
-        Quarnix::Scriptable::ScriptableManager::ResetForTests();
-        Quarnix::Core::ApplicationManagerLoader::ResetForTests();
-        Quarnix::Core::TweenManager::ResetForTests();
-        Quarnix::Events::ClearAllForTests();
-        Platform::Application::SetStartupHook({});
-        Platform::Application::ResetForTests();
-    }
+    ~FrameworkTestScene() override { Quarnix::ResetClassState(); }
 
     Platform::TweenEngine& Tweens() { return scene.GetSystem<Platform::TweenSystem>().GetEngine(); }
 

@@ -2,6 +2,8 @@
 #include "app/BotStrategy.h"
 #include "app/GameRuntime.h"
 
+#include "screens/ClassState.h"
+
 #include "framework/events/Events.h"
 
 #include "platform/engine/Log.h"
@@ -61,8 +63,8 @@ private:
 
 class SoakTest : public ::testing::Test {
 protected:
-    void SetUp() override { TestSupport::GameHarness::ResetClassState(); }
-    void TearDown() override { TestSupport::GameHarness::ResetClassState(); }
+    void SetUp() override { Velomire::UI::ResetClassState(); }
+    void TearDown() override { Velomire::UI::ResetClassState(); }
 };
 
 TEST_F(SoakTest, ManyAttemptsInOneProcessKeepPoolsAndSceneFromGrowingAndLogNoError) {

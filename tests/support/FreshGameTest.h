@@ -1,5 +1,7 @@
 #pragma once
 
+#include "screens/ClassState.h"
+
 #include "support/GameHarness.h"
 
 #include <gtest/gtest.h>
@@ -22,10 +24,10 @@ protected:
 
     void SetUp() override {
         std::filesystem::remove_all(folder);
-        GameHarness::ResetClassState();
+        Velomire::UI::ResetClassState();
     }
     void TearDown() override {
-        GameHarness::ResetClassState();
+        Velomire::UI::ResetClassState();
         std::filesystem::remove_all(folder);
     }
 

@@ -1,30 +1,14 @@
 #include "support/GameHarness.h"
 
 #include "screens/CanvasPlacement.h"
+#include "screens/ClassState.h"
 
-#include "game/camera/MainCamera.h"
-#include "game/economy/CoinsManager.h"
-#include "game/economy/ScoreManager.h"
-#include "game/flow/GameManager.h"
-#include "game/levels/GenerationManager.h"
-#include "game/race/ProgressManager.h"
-#include "game/vehicles/InputManager.h"
-#include "game/vehicles/OpponentManager.h"
-#include "game/vehicles/PlayerManager.h"
-
-#include "framework/core/ApplicationManagerLoader.h"
-#include "framework/core/ScriptableManager.h"
-#include "framework/core/TweenManager.h"
-#include "framework/events/Events.h"
-#include "framework/pool/PoolsManager.h"
 #include "framework/ui/CanvasElement.h"
 #include "framework/ui/CanvasManager.h"
 
 #include "platform/analytics/AnalyticsClient.h"
-#include "platform/engine/Application.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Scene.h"
-#include "platform/storage/PlayerSettings.h"
 #include "platform/ui/EventSystem.h"
 #include "platform/ui/PointerEventData.h"
 #include "platform/ui/Text.h"
@@ -36,32 +20,8 @@
 
 namespace TestSupport {
 
-void GameHarness::ResetClassState() {
-    Quarnix::Events::ClearAllForTests();
-    Quarnix::Pool::PoolsManager::ResetForTests();
-    Quarnix::Scriptable::ScriptableManager::ResetForTests();
-    Quarnix::Core::ApplicationManagerLoader::ResetForTests();
-    Quarnix::Core::TweenManager::ResetForTests();
-    Quarnix::UI::CanvasElement::ResetForTests();
-    Velomire::GameManager::ResetForTests();
-    Velomire::GenerationManager::ResetForTests();
-    Velomire::ProgressManager::ResetForTests();
-    Velomire::CoinsManager::ResetForTests();
-    Velomire::ScoreManager::ResetForTests();
-    Velomire::MainCamera::ResetForTests();
-    Velomire::InputManager::ResetForTests();
-    Velomire::PlayerManager::ResetForTests();
-    Velomire::OpponentManager::ResetForTests();
-    Platform::PlayerSettings::Reset();
-    Platform::Haptics::Set(nullptr);
-    Platform::AnalyticsClient::Set(nullptr);
-    Platform::Application::ResetForTests();
-    Platform::Log::SetSink({});
-    Platform::Log::ResetCounters();
-}
-
 GameHarness::GameHarness(std::uint64_t s) : seed(s) {
-    ResetClassState();
+    Velomire::UI::ResetClassState();
     Platform::Log::SetSink([this](Platform::LogLevel level, std::string_view line) {
         if (level == Platform::LogLevel::Error) errors.emplace_back(line);
     });
@@ -69,7 +29,7 @@ GameHarness::GameHarness(std::uint64_t s) : seed(s) {
 
 GameHarness::~GameHarness() {
     runtime.reset();
-    ResetClassState();
+    Velomire::UI::ResetClassState();
 }
 
 bool GameHarness::Launch() {

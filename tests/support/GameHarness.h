@@ -96,10 +96,6 @@ public:
     /// Error lines the engine's log received since the harness was made.
     const std::vector<std::string>& GetErrors() const { return errors; }
 
-    /// Resets the class-level state of every layer (bus, pools, managers, services, clocks, the
-    /// log's sink and counters).
-    static void ResetClassState();
-
 private:
     Platform::SceneObject* FindObject(const std::string& name) const;
 

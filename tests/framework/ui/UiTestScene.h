@@ -1,13 +1,10 @@
 #pragma once
 
-#include "framework/events/Events.h"
-#include "framework/pool/PoolsManager.h"
-#include "framework/ui/CanvasElement.h"
+#include "framework/core/ClassState.h"
 
 #include "platform/engine/Application.h"
 #include "platform/engine/Layers.h"
 #include "platform/engine/Scene.h"
-#include "platform/storage/PlayerSettings.h"
 #include "platform/tween/TweenSystem.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/EventSystem.h"
@@ -27,19 +24,11 @@ namespace UiTesting {
 class UiTestScene : public ::testing::Test {
 protected:
     UiTestScene() {
-        ResetClassState();
+        Quarnix::ResetClassState();
         Platform::Application::SetActiveScene(&scene);
         canvasObject.SetLayer(Platform::Layers::UI);
     }
-    ~UiTestScene() override { ResetClassState(); }
-
-    static void ResetClassState() {
-        Quarnix::Events::ClearAllForTests();
-        Quarnix::Pool::PoolsManager::ResetForTests();
-        Quarnix::UI::CanvasElement::ResetForTests();
-        Platform::PlayerSettings::Reset();
-        Platform::Application::ResetForTests();
-    }
+    ~UiTestScene() override { Quarnix::ResetClassState(); }
 
     /// An interface object on the UI layer with a rectangle placed by its lower-left corner in its
     /// parent's rectangle (canvas units) and, when asked, an image.

@@ -1,11 +1,7 @@
 #include "CameraTestScene.h"
 
 #include "game/camera/MainCamera.h"
-#include "game/vehicles/PlayerManager.h"
-
-#include "framework/events/Events.h"
-#include "framework/pool/PoolsManager.h"
-#include "framework/ui/CanvasElement.h"
+#include "game/flow/ClassState.h"
 
 #include "platform/engine/Application.h"
 #include "platform/engine/Log.h"
@@ -18,7 +14,6 @@
 #include "platform/physics/TriggerSystem3D.h"
 #include "platform/render/Camera.h"
 #include "platform/render/RenderSettings.h"
-#include "platform/storage/PlayerSettings.h"
 #include "platform/tween/TweenSystem.h"
 
 namespace CameraTesting {
@@ -59,7 +54,7 @@ void ExpectPose(const Platform::Camera& camera, const Velomire::CameraState& sta
 }
 
 CameraScene::CameraScene() {
-    ResetAll();
+    Velomire::ResetClassState();
     scene.AddSystem<Platform::TweenSystem>();
     scene.AddSystem<Platform::PhysicsWorld2D>().SetGravity({0.0f, 0.0f});
     scene.AddSystem<Platform::TriggerSystem3D>();
@@ -70,22 +65,8 @@ CameraScene::CameraScene() {
     });
 }
 
-CameraScene::~CameraScene() {
-    // The bus first, so nothing reaches components while the scene takes them apart.
-    Quarnix::Events::ClearAllForTests();
-    Platform::Log::SetSink({});
-    ResetAll();
-}
-
-void CameraScene::ResetAll() {
-    Quarnix::Events::ClearAllForTests();
-    Quarnix::Pool::PoolsManager::ResetForTests();
-    Quarnix::UI::CanvasElement::ResetForTests();
-    Platform::PlayerSettings::Reset();
-    Platform::Application::ResetForTests();
-    Velomire::MainCamera::ResetForTests();
-    Velomire::PlayerManager::ResetForTests();
-}
+// The bus is cleared first, so nothing reaches components while the scene takes them apart.
+CameraScene::~CameraScene() { Velomire::ResetClassState(); }
 
 CameraScene::CameraRig CameraScene::AddCamera(const Velomire::CameraState& start, const Velomire::CameraState& game) {
     CameraRig rig;

@@ -59,7 +59,6 @@ protected:
 
     CameraScene();
     ~CameraScene() override;
-    static void ResetAll();
 
     /// A camera with MainCamera under a follow object at the origin, configured before creation.
     CameraRig AddCamera(const Velomire::CameraState& start, const Velomire::CameraState& game);

@@ -1,17 +1,10 @@
 #pragma once
 
-#include "game/economy/CoinsManager.h"
-#include "game/economy/ScoreManager.h"
-#include "game/flow/GameManager.h"
+#include "game/flow/ClassState.h"
 #include "game/levels/Content.h"
-#include "game/levels/GenerationManager.h"
-#include "game/race/ProgressManager.h"
 #include "game/vehicles/Coin.h"
-#include "game/vehicles/OpponentManager.h"
-#include "game/vehicles/PlayerManager.h"
 #include "game/vehicles/WheelRigBuilder.h"
 
-#include "framework/events/Events.h"
 #include "framework/pool/PoolsManager.h"
 
 #include "platform/engine/Application.h"
@@ -21,7 +14,6 @@
 #include "platform/physics/PhysicsWorld2D.h"
 #include "platform/physics/TriggerSystem3D.h"
 #include "platform/render/AnimatorSystem.h"
-#include "platform/storage/PlayerSettings.h"
 #include "platform/tween/TweenSystem.h"
 
 #include "support/SceneRunner.h"
@@ -46,7 +38,7 @@ inline std::filesystem::path FixturesFolder() {
 class TrackTestScene : public ::testing::Test {
 protected:
     TrackTestScene() {
-        ResetAll();
+        Velomire::ResetClassState();
         scene.AddSystem<Platform::TweenSystem>();
         scene.AddSystem<Platform::PhysicsWorld2D>();
         scene.AddSystem<Platform::TriggerSystem3D>();
@@ -57,26 +49,8 @@ protected:
         });
     }
 
-    ~TrackTestScene() override {
-        // The bus first, so nothing reaches components while the scene takes them apart.
-        Quarnix::Events::ClearAllForTests();
-        Platform::Log::SetSink({});
-        ResetAll();
-    }
-
-    static void ResetAll() {
-        Quarnix::Events::ClearAllForTests();
-        Quarnix::Pool::PoolsManager::ResetForTests();
-        Platform::PlayerSettings::Reset();
-        Platform::Application::ResetForTests();
-        Velomire::GameManager::ResetForTests();
-        Velomire::GenerationManager::ResetForTests();
-        Velomire::ProgressManager::ResetForTests();
-        Velomire::CoinsManager::ResetForTests();
-        Velomire::ScoreManager::ResetForTests();
-        Velomire::PlayerManager::ResetForTests();
-        Velomire::OpponentManager::ResetForTests();
-    }
+    // The bus is cleared first, so nothing reaches components while the scene takes them apart.
+    ~TrackTestScene() override { Velomire::ResetClassState(); }
 
     /// Registers the track's content kinds, loads the sample blocks and adds the coin template.
     void LoadSampleContent() {

@@ -1,3 +1,4 @@
+#include "game/flow/ClassState.h"
 #include "game/services/VibrationManager.h"
 
 #include "framework/events/Events.h"
@@ -22,20 +23,13 @@ using Quarnix::Events;
 class VibrationManagerTest : public ::testing::Test {
 protected:
     VibrationManagerTest() {
-        ResetClassState();
+        Velomire::ResetClassState();
         Platform::Haptics::Set(&haptics);
         Platform::Application::SetActiveScene(&scene);
         scene.AddSystem<Platform::TweenSystem>();
         runner.RunFrames(1);
     }
-    ~VibrationManagerTest() override { ResetClassState(); }
-
-    static void ResetClassState() {
-        Events::ClearAllForTests();
-        Platform::PlayerSettings::Reset();
-        Platform::Haptics::Set(nullptr);
-        Platform::Application::ResetForTests();
-    }
+    ~VibrationManagerTest() override { Velomire::ResetClassState(); }
 
     VibrationManager& Start() { return scene.CreateObject("VibrationManager").AddComponent<VibrationManager>(); }
     const std::vector<HapticType>& Played() const { return haptics.GetPlayed(); }

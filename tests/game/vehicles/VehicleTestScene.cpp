@@ -1,15 +1,9 @@
 #include "VehicleTestScene.h"
 
-#include "game/economy/CoinsManager.h"
-#include "game/levels/GenerationManager.h"
+#include "game/flow/ClassState.h"
 #include "game/levels/RoadCollider.h"
-#include "game/race/ProgressManager.h"
-#include "game/vehicles/InputManager.h"
-#include "game/vehicles/OpponentManager.h"
-#include "game/vehicles/PlayerManager.h"
 
 #include "framework/events/Events.h"
-#include "framework/pool/PoolsManager.h"
 
 #include "platform/engine/Application.h"
 #include "platform/engine/Layers.h"
@@ -19,30 +13,15 @@
 #include "platform/physics/RigidBody2D.h"
 #include "platform/physics/TriggerSystem3D.h"
 #include "platform/render/AnimatorSystem.h"
-#include "platform/storage/PlayerSettings.h"
 #include "platform/tween/TweenSystem.h"
 
 namespace VehicleTest {
 
 using Velomire::WheelRigBuilder;
 
-StaticsReset::StaticsReset() { ResetAll(); }
+StaticsReset::StaticsReset() { Velomire::ResetClassState(); }
 
-StaticsReset::~StaticsReset() { ResetAll(); }
-
-void StaticsReset::ResetAll() {
-    Quarnix::Events::ClearAllForTests();
-    Quarnix::Pool::PoolsManager::ResetForTests();
-    Platform::PlayerSettings::Reset();
-    Platform::Application::ResetForTests();
-    Platform::Log::SetSink({});
-    Velomire::PlayerManager::ResetForTests();
-    Velomire::OpponentManager::ResetForTests();
-    Velomire::InputManager::ResetForTests();
-    Velomire::ProgressManager::ResetForTests();
-    Velomire::CoinsManager::ResetForTests();
-    Velomire::GenerationManager::ResetForTests();
-}
+StaticsReset::~StaticsReset() { Velomire::ResetClassState(); }
 
 void StepScript::OnFixedUpdate() {
     if (script) script(step);

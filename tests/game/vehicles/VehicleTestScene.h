@@ -35,7 +35,6 @@ inline constexpr float kStep = 0.02f;
 struct StaticsReset {
     StaticsReset();
     ~StaticsReset();
-    static void ResetAll();
 };
 
 /// Runs a script in its physics-step hook. Added after the wheels, it runs after their hooks and
