@@ -1,7 +1,11 @@
+#include "game/camera/SceneryPainter.h"
+#include "game/levels/RoadSurfaceMesh.h"
+
 #include "platform/engine/Mathf.h"
 #include "platform/engine/Scene.h"
 #include "platform/physics/BoxCollider2D.h"
 #include "platform/physics/PhysicsWorld2D.h"
+#include "platform/render/Backdrop.h"
 #include "platform/render/Camera.h"
 #include "platform/render/Material.h"
 #include "platform/render/MeshBuilder.h"
@@ -43,9 +47,11 @@ std::shared_ptr<Mesh> Quad() {
     return quad;
 }
 
-// A race moment: sky, eight road blocks with steps and ramps (front face and top strip), two
-// wheels whose soft tires squash on the ground, a row of coins, a label standing on the road,
-// and the HUD (progress bar, level label, coin counter, a button).
+// A race moment in the race framing (looking along the track at an angle): the painted scenery
+// (sky, clouds, mountains, hills with trees, as the first level paints it), eight road blocks with
+// steps and ramps dressed as the game draws them (mown top, grass lip, strata), two wheels whose
+// soft tires squash on the ground, a row of coins, a label standing on the road, and the HUD
+// (progress bar, level label, coin counter, a button).
 Camera& BuildRaceScene(Scene& scene) {
     RenderSettings& settings = scene.AddSystem<RenderSettings>();
     scene.AddSystem<PhysicsWorld2D>();
@@ -53,11 +59,13 @@ Camera& BuildRaceScene(Scene& scene) {
     settings.SetFogColor({0.75f, 0.85f, 0.95f});
     settings.SetFogDistances(10.0f, 120.0f);
 
+    // The shipped race framing, behind the player's wheel at (6, 1).
     SceneObject& cameraObject = scene.CreateObject("Main Camera");
-    cameraObject.GetTransform().SetPosition({8.0f, 4.0f, -14.0f});
-    cameraObject.GetTransform().SetLocalEulerAngles({12.0f, 0.0f, 0.0f});
+    cameraObject.GetTransform().SetPosition({6.0f - 5.98f, 1.0f + 5.45f, -6.85f});
+    cameraObject.GetTransform().SetLocalEulerAngles({6.0f, 55.0f, 0.0f});
     Camera& camera = cameraObject.AddComponent<Camera>();
-    camera.SetClipPlanes(0.3f, 200.0f);
+    camera.SetClipPlanes(0.3f, 400.0f);
+    camera.SetFieldOfView(70.0f);
 
     auto gradient = std::make_shared<Material>("Gradient");
     gradient->SetColor(Material::PropertyToID("_ColorTop"), {0.35f, 0.55f, 0.95f});
@@ -67,7 +75,15 @@ Camera& BuildRaceScene(Scene& scene) {
     const float h = 2.0f * d * std::tan(camera.GetFieldOfView() * 0.5f * Mathf::Deg2Rad);
     sky.GetTransform().SetLocalPosition({0.0f, 0.0f, d});
     sky.GetTransform().SetLocalScale({h * camera.GetAspect(), h, 1.0f});
+    // Hidden behind the painted scenery, as in the game.
     sky.AddComponent<MeshRenderer>(Quad(), gradient).SetSortingOrder(-100);
+    sky.GetComponent<MeshRenderer>()->SetVisible(false);
+    SceneObject& scenery = scene.CreateObject("Scenery");
+    scenery.AddComponent<Backdrop>().SetLayers(Velomire::SceneryPainter::Paint({{0.24f, 0.56f, 0.88f},
+                                                                                {0.83f, 0.93f, 0.98f},
+                                                                                {0.83f, 0.93f, 0.98f},
+                                                                                {0.48f, 0.33f, 0.2f},
+                                                                                {0.44f, 0.72f, 0.23f}}));
 
     auto road01 = std::make_shared<Material>("Road01", Color(0.55f, 0.3f, 0.75f));
     auto road02 = std::make_shared<Material>("Road02", Color(0.85f, 0.6f, 0.95f));
@@ -79,9 +95,10 @@ Camera& BuildRaceScene(Scene& scene) {
         def.floorY = -6.0f;
         const float step = (i % 3) * 0.8f;
         def.outline = {{0, 0}, {2, 0}, {2.5f, step}, {4, step}, {5, step * 0.5f + 0.4f}, {6, 0}, {8, 0}};
-        auto mesh = std::make_shared<Mesh>(MeshBuilder::ExtrudeProfile(def));
+        auto mesh =
+            std::make_shared<Mesh>(Velomire::RoadSurfaceMesh::Build(def.outline, def.floorY, def.depth, def.name));
         SceneObject& block = scene.CreateObject(def.name);
-        block.GetTransform().SetPosition({static_cast<float>(i) * 8.0f - 8.0f, 0.0f, 0.0f});
+        block.GetTransform().SetPosition({static_cast<float>(i) * 8.0f - 8.0f, 0.0f, -0.8f});
         block.AddComponent<MeshRenderer>(mesh, road01).SetSharedMaterials({road01, road02});
     }
 

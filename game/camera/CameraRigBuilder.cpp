@@ -7,6 +7,7 @@
 #include "game/camera/ColorShemeManager.h"
 #include "game/camera/GradientBackground.h"
 #include "game/camera/MainCamera.h"
+#include "game/camera/SceneryBackdrop.h"
 #include "game/levels/RoadMaterials.h"
 
 #include "platform/engine/Log.h"
@@ -82,6 +83,11 @@ CameraRigBuilder::Rig CameraRigBuilder::Build(Platform::Scene& scene, const Came
     rig.shemeManager->gradient = rig.gradient;
     rig.shemeManager->shemes = shemes;
     rig.triggerBinder = &rig.scenery->AddComponent<CameraTriggerBinder>();
+    rig.backdrop = &rig.scenery->AddComponent<SceneryBackdrop>();
+    rig.backdrop->gradient = rig.gradient;
+    rig.backdrop->road01 = materials.road01;
+    rig.backdrop->road02 = materials.road02;
+    rig.backdrop->skyRenderer = rig.skyRenderer;
     rig.triggerBinder->states = settings.states;
 
     if (auto* render = scene.FindSystem<Platform::RenderSettings>()) {

@@ -22,6 +22,7 @@ class ColorShemeManager;
 class GradientBackground;
 class MainCamera;
 class RoadMaterials;
+class SceneryBackdrop;
 
 /// Builds the camera and scenery part of the game scene the way the scene would have saved it:
 ///
@@ -30,7 +31,8 @@ class RoadMaterials;
 ///                             start framing
 ///         Sky                 1 × 1 quad, gradient material, drawn first; GradientBackground
 ///     Scenery                 ColorShemeManager (road materials, gradient, schemes),
-///                             CameraTriggerBinder (the named framings)
+///                             CameraTriggerBinder (the named framings),
+///                             SceneryBackdrop + Backdrop (the painted scenery; hides the Sky quad)
 ///
 /// and switches the scene's fog on with the settings' distances (when the scene has
 /// RenderSettings). Build it under a switched-off parent to set every field before any creation
@@ -52,6 +54,8 @@ public:
         Platform::SceneObject* scenery = nullptr;
         ColorShemeManager* shemeManager = nullptr;
         CameraTriggerBinder* triggerBinder = nullptr;
+        /// Paints the hills, mountains and clouds behind the track in the scheme's colours.
+        SceneryBackdrop* backdrop = nullptr;
     };
 
     /// Sorting order of the sky: drawn before everything else.

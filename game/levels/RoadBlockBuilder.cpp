@@ -6,6 +6,7 @@
 #include "game/levels/LevelRoadBlock.h"
 #include "game/levels/RoadCollider.h"
 #include "game/levels/RoadMaterials.h"
+#include "game/levels/RoadSurfaceMesh.h"
 #include "game/vehicles/CharacterSpeedMultiplierTrigger.h"
 #include "game/vehicles/CharacterUseMotorTrigger.h"
 #include "game/vehicles/CoinSpawner.h"
@@ -64,7 +65,10 @@ void MakeMeshes(Prepared& prepared) {
         def.closed = false;
         def.depth = RoadDrawDepth;
         def.floorY = s.floor;
-        prepared.roadMeshes.push_back(std::make_shared<Platform::Mesh>(Platform::MeshBuilder::ExtrudeProfile(def)));
+        prepared.roadMeshes.push_back(
+            std::make_shared<Platform::Mesh>(RoadSurfaceMesh::CanDress(def.outline, def.floorY)
+                                                 ? RoadSurfaceMesh::Build(def.outline, def.floorY, def.depth, def.name)
+                                                 : Platform::MeshBuilder::ExtrudeProfile(def)));
     }
     for (std::size_t i = 0; i < plan.solids.size(); ++i) {
         Platform::MeshBuilder::ExtrusionDef def;

@@ -370,10 +370,14 @@ void WorldGeometryBuilder::DrawRenderer(const Renderer& renderer, const View& vi
             Corner corners[3];
             const float facing = std::max(0.0f, Vector3::Dot(normal.Normalized(), view.toLight));
             const float light = 1.0f - lighting.strength * (1.0f - facing);
+            // Fog by the triangle's mean depth: one-colour triangles fill several times faster in a
+            // software rasteriser, and the road is cut into
+            // pieces short enough that the steps in the fog do not show.
+            const float meanDepth = (a.z + b.z + c.z) / 3.0f;
             for (int k = 0; k < 3; ++k) {
                 const std::size_t v = static_cast<std::size_t>(ids[k]);
                 const Color color = hasVertexColors ? Multiply(base, vertexColors[v]) : base;
-                corners[k] = {viewVertices[v], Shade(Scaled(color, light), viewVertices[v].z), 0.0f};
+                corners[k] = {viewVertices[v], Shade(Scaled(color, light), meanDepth), 0.0f};
             }
             EmitPolygon(corners, 3, view);
         }
@@ -426,10 +430,17 @@ void WorldGeometryBuilder::EmitPolygon(const Corner* polygon, int count, const V
     float depth = 0.0f;
     for (int i = 0; i < n; ++i) depth += clipped[i].position.z;
     depth /= static_cast<float>(n);
-    const ScreenVertex first = view.Project(clipped[0]);
+    ScreenVertex projected[kMaxPolygon];
+    for (int i = 0; i < n; ++i) projected[i] = view.Project(clipped[i]);
     for (int i = 1; i + 1 < n; ++i) {
-        PendingTriangle t{
-            depth, static_cast<int>(pending.size()), {first, view.Project(clipped[i]), view.Project(clipped[i + 1])}};
+        PendingTriangle t{depth, static_cast<int>(pending.size()), {projected[0], projected[i], projected[i + 1]}};
+        // Wholly off one edge of the screen: the rasteriser would only find that out after queueing it.
+        const ScreenVertex* c = t.corners;
+        if ((c[0].x < 0.0f && c[1].x < 0.0f && c[2].x < 0.0f) ||
+            (c[0].x > view.width && c[1].x > view.width && c[2].x > view.width) ||
+            (c[0].y < 0.0f && c[1].y < 0.0f && c[2].y < 0.0f) ||
+            (c[0].y > view.height && c[1].y > view.height && c[2].y > view.height))
+            continue;
         EvenOut(t.corners);
         pending.push_back(t);
     }

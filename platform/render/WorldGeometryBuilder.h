@@ -22,16 +22,15 @@ class Text;
 /// the triangles inside one renderer back to front, back faces dropped, clipped at the near plane,
 /// then every live particle as a small disc, back to front. Colours: the material's "_Color" ×
 /// the vertex colour × a directional light, then the scene's RenderSettings (ambient tint and
-/// linear fog by view depth). A material with "_ColorTop" and "_ColorBot" is a sky gradient:
-/// bottom to top of the mesh's own box, two-sided, neither lit nor fogged, cut into flat bands
-/// one 8-bit colour step apart. A triangle whose corners differ by at most two 8-bit steps gets
-/// one colour: software rasterisers fill flat triangles several times faster, and neither shows.
-/// A renderer whose object carries an enabled MeshDeformer is drawn with the vertices it bent.
-/// A Text with no Canvas above it stands in the world: it becomes one textured quad in its
-/// object's x-y plane at its transform (readable from −z), WorldUnitsPerFontUnit world units per
-/// unit of font size, aligned on its transform by its alignment, sorted with the renderers (the
-/// sorting order of the nearest renderer at or above it, its own position's depth) and fogged.
-/// All working storage is kept between frames, so a steady scene builds without allocating.
+/// linear fog by the triangle's mean view depth, so a one-colour triangle stays one colour). A material with
+/// "_ColorTop" and "_ColorBot" is a sky gradient: bottom to top of the mesh's own box, two-sided, neither lit nor
+/// fogged, cut into flat bands one 8-bit colour step apart. A triangle whose corners differ by at most two 8-bit steps
+/// gets one colour: software rasterisers fill flat triangles several times faster, and neither shows. A renderer whose
+/// object carries an enabled MeshDeformer is drawn with the vertices it bent. A Text with no Canvas above it stands in
+/// the world: it becomes one textured quad in its object's x-y plane at its transform (readable from −z),
+/// WorldUnitsPerFontUnit world units per unit of font size, aligned on its transform by its alignment, sorted with the
+/// renderers (the sorting order of the nearest renderer at or above it, its own position's depth) and fogged. All
+/// working storage is kept between frames, so a steady scene builds without allocating.
 class WorldGeometryBuilder {
 public:
     /// The one directional light that lets extruded blocks read as solid: their top strip and

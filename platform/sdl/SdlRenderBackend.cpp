@@ -86,6 +86,9 @@ SdlRenderBackend::~SdlRenderBackend() {
     for (auto& [name, texture] : spriteTextures) {
         if (texture) SDL_DestroyTexture(texture);
     }
+    for (BackdropTexture& cached : backdropTextures) {
+        if (cached.texture) SDL_DestroyTexture(cached.texture);
+    }
     if (surface) {
         SDL_DestroyRenderer(renderer);
         SDL_FreeSurface(surface);
@@ -104,11 +107,16 @@ void SdlRenderBackend::DrawFrame(Scene& scene, const Camera* camera) {
     stats = {};
     const RenderSettings* settings = scene.FindSystem<RenderSettings>();
     const Color background = settings ? settings->GetBackgroundColor() : Color::Black();
-    SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_NONE);
-    SDL_SetRenderDrawColor(renderer, Channel(background.r), Channel(background.g), Channel(background.b), 255);
-    SDL_RenderClear(renderer);
+    const Backdrop* backdrop = camera ? PrepareBackdrop(scene) : nullptr;
+    // A backdrop whose first layer fills the frame paints every pixel the clear would.
+    if (!backdrop || !BackdropCovers(*backdrop, *camera, size)) {
+        SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_NONE);
+        SDL_SetRenderDrawColor(renderer, Channel(background.r), Channel(background.g), Channel(background.b), 255);
+        SDL_RenderClear(renderer);
+    }
 
     if (camera) {
+        if (backdrop) DrawBackdrop(*backdrop, *camera, size);
         world.Build(scene, *camera, size, worldVertices, *worldTextRasters, worldTexts);
         int drawn = 0;
         for (const WorldGeometryBuilder::TextQuad& quad : worldTexts) {
@@ -140,6 +148,82 @@ void SdlRenderBackend::DrawFrame(Scene& scene, const Camera* camera) {
 
     if (overlayVisible) scene.RunImmediateGui(*this);
     textCache->EndFrame();
+}
+
+const Backdrop* SdlRenderBackend::PrepareBackdrop(const Scene& scene) {
+    backdrops.clear();
+    scene.FindComponents<Backdrop>(backdrops);
+    const Backdrop* backdrop = nullptr;
+    for (const Backdrop* b : backdrops) {
+        if (b->IsActiveAndEnabled()) backdrop = b;
+    }
+    if (!backdrop) return nullptr;
+    const std::vector<Backdrop::Layer>& layers = backdrop->GetLayers();
+    if (backdropTextures.size() < layers.size()) backdropTextures.resize(layers.size());
+    for (std::size_t i = 0; i < layers.size(); ++i) {
+        BackdropTexture& cached = backdropTextures[i];
+        if (cached.version == backdrop->GetVersion()) continue;
+        if (cached.texture) SDL_DestroyTexture(cached.texture);
+        cached = {MakeBackdropTexture(layers[i]), backdrop->GetVersion()};
+    }
+    return backdrop;
+}
+
+bool SdlRenderBackend::BackdropCovers(const Backdrop& backdrop, const Camera& camera, Vector2 size) const {
+    const std::vector<Backdrop::Layer>& layers = backdrop.GetLayers();
+    if (layers.empty() || !layers.front().opaque || backdropTextures.empty() || !backdropTextures.front().texture)
+        return false;
+    const Backdrop::Placement at = Backdrop::Place(layers.front(), camera, size);
+    return at.y <= 0.0f && at.y + static_cast<float>(layers.front().picture.GetHeight()) >= size.y;
+}
+
+void SdlRenderBackend::DrawBackdrop(const Backdrop& backdrop, const Camera& camera, Vector2 size) {
+    const std::vector<Backdrop::Layer>& layers = backdrop.GetLayers();
+    for (std::size_t i = 0; i < layers.size() && i < backdropTextures.size(); ++i) {
+        const Backdrop::Layer& layer = layers[i];
+        SDL_Texture* texture = backdropTextures[i].texture;
+        if (!texture) continue;
+        const Backdrop::Placement at = Backdrop::Place(layer, camera, size);
+        const int w = layer.picture.GetWidth();
+        const int h = layer.picture.GetHeight();
+        const int solid = layer.opaque ? 0 : std::clamp(layer.solidFromRow, 0, h);
+        for (int x = static_cast<int>(at.x); x < static_cast<int>(size.x); x += w) {
+            const int y = static_cast<int>(at.y);
+            if (solid > 0) {
+                const SDL_Rect src{0, 0, w, solid};
+                const SDL_Rect dst{x, y, w, solid};
+                SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
+                SDL_RenderCopy(renderer, texture, &src, &dst);
+            }
+            if (solid < h) {
+                const SDL_Rect src{0, solid, w, h - solid};
+                const SDL_Rect dst{x, y + solid, w, h - solid};
+                SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_NONE);
+                SDL_RenderCopy(renderer, texture, &src, &dst);
+            }
+        }
+    }
+}
+
+SDL_Texture* SdlRenderBackend::MakeBackdropTexture(const Backdrop::Layer& layer) {
+    const int w = layer.picture.GetWidth();
+    const int h = layer.picture.GetHeight();
+    if (w < 1 || h < 1) return nullptr;
+    // In the drawing surface's own format, so an opaque layer is a plain row copy each frame.
+    SDL_Texture* texture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, w, h);
+    if (!texture) {
+        Log::Error(std::string("Cannot make a texture for a backdrop layer; it is left out: ") + SDL_GetError());
+        return nullptr;
+    }
+    const std::vector<std::uint8_t>& rgba = layer.picture.GetBytes();
+    std::vector<Uint32> argb(static_cast<std::size_t>(w) * static_cast<std::size_t>(h));
+    for (std::size_t p = 0; p < argb.size(); ++p) {
+        const std::uint8_t* c = &rgba[p * 4];
+        const Uint32 alpha = layer.opaque ? 255u : c[3];
+        argb[p] = alpha << 24 | static_cast<Uint32>(c[0]) << 16 | static_cast<Uint32>(c[1]) << 8 | c[2];
+    }
+    SDL_UpdateTexture(texture, nullptr, argb.data(), w * 4);
+    return texture;
 }
 
 void SdlRenderBackend::DrawTriangles(const std::vector<ScreenVertex>& vertices, int first, int count) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/render/Backdrop.h"
 #include "platform/render/CanvasGeometryBuilder.h"
 #include "platform/render/PixelImage.h"
 #include "platform/render/RenderBackend.h"
@@ -113,6 +114,13 @@ private:
     };
 
     void DrawTriangles(const std::vector<ScreenVertex>& vertices, int first, int count);
+    /// The scene's active Backdrop (nullptr when none), its layers' textures made for its version.
+    const Backdrop* PrepareBackdrop(const Scene& scene);
+    /// True when the backdrop's first layer is opaque and fills the whole frame.
+    bool BackdropCovers(const Backdrop& backdrop, const Camera& camera, Vector2 size) const;
+    /// Each layer's texture, pinned where the camera puts it (see Backdrop::Place).
+    void DrawBackdrop(const Backdrop& backdrop, const Camera& camera, Vector2 size);
+    SDL_Texture* MakeBackdropTexture(const Backdrop::Layer& layer);
     void DrawText(const CanvasGeometryBuilder::TextItem& item);
     void DrawWorldText(const WorldGeometryBuilder::TextQuad& quad);
     void DrawSprite(const CanvasGeometryBuilder::SpriteItem& item);
@@ -132,6 +140,13 @@ private:
     std::unique_ptr<WorldTextRasters> worldTextRasters;
     CanvasGeometryBuilder::DrawList canvasList;
     std::vector<SDL_Vertex> sdlVertices;
+    /// A backdrop layer's texture and the layers it was made from.
+    struct BackdropTexture {
+        SDL_Texture* texture = nullptr;
+        int version = -1;
+    };
+    std::vector<Backdrop*> backdrops;
+    std::vector<BackdropTexture> backdropTextures;
     SpriteLibrary sprites;
     /// Per sprite name its texture, nullptr for a missing sprite so it is not tried again.
     std::unordered_map<std::string, SDL_Texture*> spriteTextures;

@@ -7,6 +7,7 @@
 #include "game/camera/ColorShemeManager.h"
 #include "game/camera/GradientBackground.h"
 #include "game/camera/MainCamera.h"
+#include "game/camera/SceneryBackdrop.h"
 #include "game/levels/Content.h"
 #include "game/levels/RoadMaterials.h"
 
@@ -15,6 +16,7 @@
 #include "platform/engine/Application.h"
 #include "platform/engine/Resources.h"
 #include "platform/engine/SceneObject.h"
+#include "platform/render/Backdrop.h"
 #include "platform/render/Camera.h"
 #include "platform/render/Material.h"
 #include "platform/render/MeshRenderer.h"
@@ -105,8 +107,30 @@ TEST_F(CameraRigBuilderTest, BuildsTheCameraAndSceneryReadyForTheFirstReset) {
 
     runner.RunFrames(1);
     EXPECT_EQ(rig.sky->GetTransform().GetLocalPosition(), Vector3(0, 0, 150));
-    // Nothing else here is drawn: the renderer's triangles are the sky's, covering the whole
-    // screen once, the top colour along the top edge and the horizon colour along the bottom.
+    // The painted scenery stands in for the sky quad, in the scheme's gradient: its far layer's
+    // top row is the top colour all across.
+    ASSERT_NE(rig.backdrop, nullptr);
+    EXPECT_EQ(rig.backdrop->GetPaintCount(), 1);
+    EXPECT_FALSE(rig.skyRenderer->IsVisible()) << "the sky quad is hidden behind the painted scenery";
+    const auto* painted = rig.scenery->GetComponent<Platform::Backdrop>();
+    ASSERT_NE(painted, nullptr);
+    ASSERT_FALSE(painted->GetLayers().empty());
+    const Platform::Backdrop::Layer& far = painted->GetLayers().front();
+    const auto expectNear = [](Color a, Color b, const char* where) {
+        EXPECT_NEAR(a.r, b.r, 0.02f) << where;
+        EXPECT_NEAR(a.g, b.g, 0.02f) << where;
+        EXPECT_NEAR(a.b, b.b, 0.02f) << where;
+    };
+    for (int x = 0; x < far.picture.GetWidth(); x += 97)
+        expectNear(far.picture.GetPixel(x, 0), sheme.gradientTopColor, "top row");
+    runner.RunFrames(1);
+    EXPECT_EQ(rig.backdrop->GetPaintCount(), 1) << "painted again without a change of colours";
+
+    // Without the scenery the sky quad is drawn. Nothing else here is drawn: the renderer's
+    // triangles are the sky's, covering the whole screen once, the top colour along the top edge
+    // and the horizon colour along the bottom.
+    rig.backdrop->SetEnabled(false);
+    EXPECT_TRUE(rig.skyRenderer->IsVisible());
     Platform::WorldGeometryBuilder geometry;
     std::vector<Platform::ScreenVertex> drawn;
     const float width = 1080;

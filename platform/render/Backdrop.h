@@ -1,0 +1,59 @@
+#pragma once
+
+#include "platform/engine/Component.h"
+#include "platform/engine/Vector2.h"
+#include "platform/render/PixelImage.h"
+
+#include <vector>
+
+namespace Platform {
+
+class Camera;
+
+/// Painted scenery far behind the world: pictures drawn before any triangle, each pinned to the
+/// camera's horizon and sliding sideways as the camera turns and travels, nearer layers faster
+/// (parallax). The pictures repeat across, so they can slide for ever. A backend keeps each
+/// picture as a texture and makes it again only when the layers change (GetVersion), so drawing
+/// a frame costs a copy per layer and nothing is painted per frame.
+class Backdrop : public Component {
+public:
+    struct Layer {
+        /// The picture; its width repeats seamlessly. Usually 1024 px across.
+        PixelImage picture;
+        /// The picture's row that sits on the camera's horizon.
+        int horizonRow = 0;
+        /// Pixels the layer slides left per metre the camera travels along +x: about 1 for
+        /// mountains a few hundred metres off, 5 for hills at 80 m.
+        float parallax = 0.0f;
+        /// Drawn without blending (its alpha ignored): the first layer covers the whole frame.
+        bool opaque = false;
+        /// Rows from this one down are solid, and are drawn without blending even when the layer is
+        /// not opaque: a software renderer copies them several times faster. Usually the row below
+        /// the lowest crest; the picture's height when no row is solid.
+        int solidFromRow = 0;
+    };
+
+    /// Where a layer lands this frame, in pixels from the top-left of a screen.
+    struct Placement {
+        /// Left edge of the first copy, −width < x ≤ 0; copies follow every picture width.
+        float x = 0.0f;
+        /// Top edge of the picture.
+        float y = 0.0f;
+    };
+
+    /// Replaces the layers (drawn first to last) and bumps the version.
+    void SetLayers(std::vector<Layer> value);
+    const std::vector<Layer>& GetLayers() const { return layers; }
+    /// Changes with every SetLayers, to a number no other backdrop had; 0 before the first.
+    int GetVersion() const { return version; }
+
+    /// Where `layer` lands for `camera` on a screen of `screenSize` pixels: its horizon row on the
+    /// camera's horizon, slid by the camera's heading and its travel along x.
+    static Placement Place(const Layer& layer, const Camera& camera, Vector2 screenSize);
+
+private:
+    std::vector<Layer> layers;
+    int version = 0;
+};
+
+}  // namespace Platform
