@@ -75,7 +75,9 @@ TEST(RoadSurfaceMeshTest, TheTopIsMownInStripesAndTheFaceInStrata) {
     ASSERT_EQ(stripes.size(), static_cast<std::size_t>(9.0f / Velomire::RoadSurfaceMesh::StripeLength));
     for (std::size_t i = 1; i < stripes.size(); ++i) {
         EXPECT_NE(stripes[i], stripes[i - 1]) << "stripe " << i;
-        if (i > 1) EXPECT_EQ(stripes[i], stripes[i - 2]) << "stripe " << i;
+        if (i > 1) {
+            EXPECT_EQ(stripes[i], stripes[i - 2]) << "stripe " << i;
+        }
     }
     // Down the front face several shades of earth.
     std::set<float> strata;
