@@ -2,6 +2,8 @@
 #include "app/BotStrategy.h"
 #include "app/GameRuntime.h"
 
+#include "screens/ClassState.h"
+
 #include "game/camera/MainCamera.h"
 #include "game/levels/GenerationManager.h"
 #include "game/vehicles/Character.h"
@@ -34,7 +36,7 @@ using Velomire::App::BotView;
 class AutoplayTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        TestSupport::GameHarness::ResetClassState();
+        Velomire::UI::ResetClassState();
         folder = fs::path(::testing::TempDir()) / ("velomire-autoplay-" + std::to_string(::getpid()) + "-" +
                                                    ::testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::remove_all(folder);
@@ -52,7 +54,7 @@ protected:
     void TearDown() override {
         if (out) std::fclose(out);
         runtime.reset();
-        TestSupport::GameHarness::ResetClassState();
+        Velomire::UI::ResetClassState();
         fs::remove_all(folder);
     }
 
