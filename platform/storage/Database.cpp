@@ -759,7 +759,12 @@ Database::WriteStart Database::Begin() {
 
 Database::WriteStart Database::BeginWrite() {
     if (failing && Clock::now() - failedAt < retryAfterFailure) return WriteStart::Failing;
-    return Begin();
+    if (busySince == Clock::time_point{}) return Begin();
+    // Within a busy spell each try only looks: several writes in one frame must not each wait.
+    sqlite3_busy_timeout(connection, 0);
+    WriteStart start = Begin();
+    sqlite3_busy_timeout(connection, static_cast<int>(writeWait.count()));
+    return start;
 }
 
 Database::WriteStart Database::BeginWriteWaiting(std::chrono::milliseconds wait) {
