@@ -437,7 +437,11 @@ Attempt CheckOwner(sqlite3* db, const fs::path& path, const std::vector<Declared
         if (!listed.empty()) listed += ", ";
         listed += table;
     }
-    return Fail(Verdict::Foreign, "it holds other tables (" + listed + ") and no settings of the game");
+    std::string wanted;
+    for (const Declared& table : declared) {
+        if (!table.schema->expendable) wanted += (wanted.empty() ? "" : ", ") + table.schema->name;
+    }
+    return Fail(Verdict::Foreign, "its tables are " + listed + ", none of them " + wanted);
 }
 
 // Creates the missing tables in one transaction, checking again inside it in case another
@@ -705,7 +709,8 @@ Database::OpenResult Database::Open(const fs::path& folder, const Options& optio
     if (attempt.verdict == Verdict::Damaged || attempt.verdict == Verdict::Foreign) {
         const bool foreign = attempt.verdict == Verdict::Foreign;
         const std::string what = "settings database " + path.string() +
-                                 (foreign ? " is not the game's (" : " is unreadable (") + attempt.reason + ")";
+                                 (foreign ? " belongs to another program (" : " is unreadable (") + attempt.reason +
+                                 ")";
         fs::path target;
         std::string moveError;
         if (!MoveAside(path, foreign ? "foreign" : "corrupt", target, moveError)) {
