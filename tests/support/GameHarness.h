@@ -68,7 +68,8 @@ public:
 
     /// A finger goes down at a screen point (pixels from the bottom-left corner).
     void Press(float x, float y, int pointer = 0);
-    /// The finger moves by (dx, dy) pixels, up positive.
+    /// The finger moves by (dx, dy) pixels, up positive. Like a window's moves, the event system
+    /// hands the frame's moves on as one drag when the next frame starts.
     void Drag(float dx, float dy, int pointer = 0);
     /// The finger is lifted where it is.
     void Release(int pointer = 0);
