@@ -8,6 +8,7 @@
 
 #include "platform/physics/CircleCollider2D.h"
 #include "platform/physics/RigidBody2D.h"
+#include "platform/physics/WheelJoint2D.h"
 
 #include "VehicleTestScene.h"
 
@@ -150,6 +151,44 @@ TEST_F(OpponentManagerTest, TheRaceStartFromAnyModeChasesFromBehind) {
     Events::GameStarted.Call();
     EXPECT_EQ(manager->GetCurrentState(), &manager->GetStateBehindPlayer());
     EXPECT_EQ(Opponent().GetCurrentState(), &Opponent().GetStateGame());
+}
+
+// Past the end the opponent brakes like the player on the tiles, whether the crossing was announced
+// or, with the player first, nobody watched it; the next attempt starts from the multiplier it
+// crossed with.
+TEST_F(OpponentManagerTest, PastTheEndTheOpponentBrakesAndTheNextAttemptStartsFromItsCrossingMultiplier) {
+    struct Case {
+        const char* what;
+        bool announced;
+    };
+    for (Case c : {Case{"crossing announced", true}, Case{"crossing after the player's", false}}) {
+        SCOPED_TRACE(c.what);
+        Events::GameStarted.Call();
+        StepAt(-40.0f, -10.0f);
+        ASSERT_EQ(manager->GetCurrentState(), &manager->GetStateNearFinish());
+        StepAt(-40.0f, -10.0f);
+        const float crossingMultiplier = Opponent().GetSpeedMutliplier();
+        ASSERT_NE(crossingMultiplier, 0.0f);
+        opponent.scaler->SetScale(1.7f);
+        if (c.announced) Events::OpponentReachedFinish.Call();
+        StepAt(-40.0f, 0.5f);
+        EXPECT_EQ(manager->GetCurrentState(), &manager->GetStateFinish());
+        EXPECT_EQ(Opponent().GetCurrentState(), &Opponent().GetStateFinish());
+        EXPECT_FLOAT_EQ(Opponent().GetSpeedMutliplier(), 0.0f);
+        EXPECT_TRUE(opponent.joint->IsUsingMotor()) << "the motor brakes";
+        StepAt(-40.0f, 0.5f);
+        EXPECT_FLOAT_EQ(Scale(), 1.0f) << "the scale is kept within the wheel's range";
+        // The scaler walks the motor down to the zero target by its own rate in every step.
+        const float firstSpeed = opponent.joint->GetMotorSpeed();
+        ASSERT_GT(firstSpeed, 1.0f);
+        constexpr int kSteps = 20;
+        for (int i = 0; i < kSteps; ++i) StepAt(-40.0f, 0.5f);
+        const float keptPerStep = 1.0f - opponent.scaler->speedDecreaseLerp * 0.02f;
+        EXPECT_NEAR(opponent.joint->GetMotorSpeed(), firstSpeed * std::pow(keptPerStep, kSteps), 0.01f * firstSpeed);
+
+        Events::Reset.Call();
+        EXPECT_FLOAT_EQ(Opponent().GetSpeedMutliplier(), crossingMultiplier);
+    }
 }
 
 TEST_F(OpponentManagerTest, TheMultiplierEasesByRateTimesStepAndCarriesOverAReset) {
