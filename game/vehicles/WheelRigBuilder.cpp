@@ -51,9 +51,9 @@ constexpr float kWheelDepth = 0.35f;
 constexpr float kPedalSpread = 0.12f;
 constexpr float kLegSpacing = 0.08f;
 
-// How far into the soft tire's ray reach past the collider the drawn tire rests: half way shows a
-// contact patch on flat ground without the wheel looking flat.
-constexpr float kTireFullness = 0.5f;
+// How far into the soft tire's ray reach past the collider the drawn tire rests: most of the way,
+// so the ground visibly flattens it into a contact patch, without the wheel looking flat.
+constexpr float kTireFullness = 0.8f;
 
 float TireRestRadius(const CharacterWheelScaler::Settings& s) {
     const float reach = s.radius + s.rayLength;
@@ -108,6 +108,54 @@ std::shared_ptr<Material> Paint(const std::string& name, Color color) {
     return std::make_shared<Material>(name, color);
 }
 
+// The rider's own colours beside the team colours of the wheel.
+constexpr Color kSkin{0.96f, 0.76f, 0.6f, 1.0f};
+constexpr Color kShorts{0.13f, 0.13f, 0.17f, 1.0f};
+
+/// The tire and, inside it, a rim in the team colour: one mesh, submesh 0 the tire, 1 the rim.
+Mesh TireWithRim(float outer, float inner, float depth, const std::string& name) {
+    const Mesh tire = MeshBuilder::Ring(outer, inner, depth, kWheelSegments);
+    const Mesh rim = MeshBuilder::Ring(inner, inner * 0.8f, depth * 0.7f, kWheelSegments);
+    std::vector<Vector3> vertices = tire.GetVertices();
+    vertices.insert(vertices.end(), rim.GetVertices().begin(), rim.GetVertices().end());
+    std::vector<int> rimTriangles = rim.GetTriangles(0);
+    for (int& index : rimTriangles) index += static_cast<int>(tire.GetVertices().size());
+    Mesh mesh(name);
+    mesh.SetVertices(std::move(vertices));
+    mesh.SetSubMeshCount(2);
+    mesh.SetTriangles(tire.GetTriangles(0), 0);
+    mesh.SetTriangles(std::move(rimTriangles), 1);
+    return mesh;
+}
+
+/// A box part of the rider: `size` across, its centre at `at` in the parent's space, turned by
+/// `angle` degrees about z.
+SceneObject& Part(Platform::Scene& scene, SceneObject& parent, const std::string& name, Mesh mesh, Vector3 at,
+                  float angle, const std::shared_ptr<Material>& material) {
+    SceneObject& part = scene.CreateObject(name, &parent);
+    part.GetTransform().SetLocalPosition(at);
+    part.GetTransform().SetLocalEulerAngles({0.0f, 0.0f, angle});
+    part.AddComponent<Platform::MeshRenderer>(Share(std::move(mesh)), material);
+    return part;
+}
+
+/// An arm from the shoulder to the hand gripping the front of the seat, in the rider's space.
+void BuildArm(Platform::Scene& scene, SceneObject& rider, const std::string& side, float z,
+              const std::shared_ptr<Material>& sleeve, const std::shared_ptr<Material>& skin) {
+    const Vector3 shoulder{0.04f, 0.46f, z};
+    const Vector3 hand{0.24f, 0.03f, z};
+    const Vector3 d = hand - shoulder;
+    const float length = std::hypot(d.x, d.y);
+    // A post hanging down (−y) turned by this angle about z points from the shoulder to the hand.
+    const float angle = std::atan2(d.x, -d.y) * 57.2957795f;
+    SceneObject& arm = scene.CreateObject(side + "Arm", &rider);
+    arm.GetTransform().SetLocalPosition(shoulder);
+    arm.GetTransform().SetLocalEulerAngles({0.0f, 0.0f, angle});
+    arm.AddComponent<Platform::MeshRenderer>(Share(Post({0.1f, length, 0.1f}, false, side + "Sleeve")), sleeve);
+    Part(scene, arm, side + "Hand", MeshBuilder::Box({0.09f, 0.09f, 0.09f}, side + "HandMesh"), {0.0f, -length, 0.0f},
+         0.0f, skin);
+}
+
 struct Leg {
     SceneObject* hip = nullptr;
     SceneObject* knee = nullptr;
@@ -115,18 +163,21 @@ struct Leg {
 };
 
 Leg BuildLeg(Platform::Scene& scene, SceneObject& rider, const std::string& side, float z, float boneLength,
-             const std::shared_ptr<Material>& material) {
+             const std::shared_ptr<Material>& shorts, const std::shared_ptr<Material>& skin,
+             const std::shared_ptr<Material>& shoe) {
     Leg leg;
     leg.hip = &scene.CreateObject(side + "Hip", &rider);
     leg.hip->GetTransform().SetLocalPosition({0.0f, 0.0f, z});
-    leg.hip->AddComponent<Platform::MeshRenderer>(Share(Post({0.09f, boneLength, 0.09f}, false, side + "Thigh")),
-                                                  material);
+    leg.hip->AddComponent<Platform::MeshRenderer>(Share(Post({0.14f, boneLength, 0.13f}, false, side + "Thigh")),
+                                                  shorts);
     leg.knee = &scene.CreateObject(side + "Knee", leg.hip);
     leg.knee->GetTransform().SetLocalPosition({0.0f, -boneLength, 0.0f});
-    leg.knee->AddComponent<Platform::MeshRenderer>(Share(Post({0.08f, boneLength, 0.08f}, false, side + "Shin")),
-                                                   material);
+    leg.knee->AddComponent<Platform::MeshRenderer>(Share(Post({0.11f, boneLength, 0.11f}, false, side + "Shin")), skin);
     leg.foot = &scene.CreateObject(side + "Foot", leg.knee);
     leg.foot->GetTransform().SetLocalPosition({0.0f, -boneLength, 0.0f});
+    // The shoe on the pedal, toes forward.
+    Part(scene, *leg.foot, side + "Shoe", MeshBuilder::Box({0.22f, 0.08f, 0.11f}, side + "ShoeMesh"),
+         {0.05f, 0.0f, 0.0f}, 0.0f, shoe);
     return leg;
 }
 
@@ -220,12 +271,14 @@ WheelRigBuilder::Rig WheelRigBuilder::Build(Platform::Scene& scene, const Values
     // to squash: the ground flattens it where the wheel stands.
     const float smallTire = TireRestRadius(small);
     const float bigTire = TireRestRadius(big);
-    Mesh wheelMesh =
-        MeshBuilder::Ring(smallTire, small.colliderRadius * kRimToTire, kWheelDepth, kWheelSegments, name + "Mesh");
-    Mesh bigWheel = MeshBuilder::Ring(bigTire, big.colliderRadius * kRimToTire, kWheelDepth, kWheelSegments);
+    Mesh wheelMesh = TireWithRim(smallTire, small.colliderRadius * kRimToTire, kWheelDepth, name + "Mesh");
+    Mesh bigWheel = TireWithRim(bigTire, big.colliderRadius * kRimToTire, kWheelDepth, "");
     wheelMesh.AddBlendShapeToTarget("Big", bigWheel.GetVertices());
     rig.wheelRenderer = &root.AddComponent<Platform::SkinnedMeshRenderer>(Share(std::move(wheelMesh)),
                                                                           Paint(name + "Tire", values.wheelColor));
+    // The rim in the team colour tells the two wheels apart even where they overlap.
+    rig.wheelRenderer->SetSharedMaterials(
+        {Paint(name + "Tire", values.wheelColor), Paint(name + "Rim", values.frameColor)});
 
     rig.tire = &root.AddComponent<Platform::TireWorldSpaceBehaviour2D>();
 
@@ -277,11 +330,24 @@ WheelRigBuilder::Rig WheelRigBuilder::Build(Platform::Scene& scene, const Values
 
     SceneObject& rider = scene.CreateObject(name + "Rider", &seatObject);
     auto riderMaterial = Paint(name + "Rider", values.riderColor);
-    rider.AddComponent<Platform::MeshRenderer>(Share(Post({0.25f, 0.5f, 0.2f}, true, name + "Torso")), riderMaterial);
+    auto skin = Paint(name + "Skin", kSkin);
+    auto shorts = Paint(name + "Shorts", kShorts);
+    auto helmet = Paint(name + "Helmet", values.frameColor);
+    // The jersey leans a little into the ride; head, helmet and visor sit on it.
+    rider.AddComponent<Platform::MeshRenderer>(Share(Post({0.3f, 0.54f, 0.3f}, true, name + "Torso")), riderMaterial);
+    Part(scene, rider, name + "Head", MeshBuilder::Cylinder(0.13f, 0.22f, 10, name + "HeadMesh"), {0.05f, 0.7f, 0.0f},
+         0.0f, skin);
+    Part(scene, rider, name + "Helmet", MeshBuilder::Box({0.32f, 0.13f, 0.29f}, name + "HelmetMesh"),
+         {0.03f, 0.82f, 0.0f}, -6.0f, helmet);
+    Part(scene, rider, name + "Visor", MeshBuilder::Box({0.12f, 0.04f, 0.27f}, name + "VisorMesh"),
+         {0.21f, 0.78f, 0.0f}, -12.0f, helmet);
+    BuildArm(scene, rider, "Near", -0.17f, riderMaterial, skin);
+    BuildArm(scene, rider, "Far", 0.17f, riderMaterial, skin);
     // Long enough to reach the pedals from the highest seat, bent at the knees below it.
     const float boneLength = 0.55f * std::hypot(bigPost, kPedalSpread);
-    Leg left = BuildLeg(scene, rider, "Left", -kLegSpacing, boneLength, riderMaterial);
-    Leg right = BuildLeg(scene, rider, "Right", kLegSpacing, boneLength, riderMaterial);
+    auto shoe = Paint(name + "Shoe", values.seatColor);
+    Leg left = BuildLeg(scene, rider, "Left", -kLegSpacing, boneLength, shorts, skin, shoe);
+    Leg right = BuildLeg(scene, rider, "Right", kLegSpacing, boneLength, shorts, skin, shoe);
     auto& animator = rider.AddComponent<Platform::Animator>();
     animator.SetLimb(Platform::AvatarIKGoal::LeftFoot, {left.hip, left.knee, left.foot, {1.0f, 0.0f, 0.0f}});
     animator.SetLimb(Platform::AvatarIKGoal::RightFoot, {right.hip, right.knee, right.foot, {1.0f, 0.0f, 0.0f}});
