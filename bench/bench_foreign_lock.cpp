@@ -7,13 +7,8 @@
 #include "app/BotStrategy.h"
 #include "app/GameRuntime.h"
 
-#include "framework/core/ApplicationManagerLoader.h"
-#include "framework/core/ScriptableManager.h"
-#include "framework/core/TweenManager.h"
-#include "framework/events/Events.h"
-#include "framework/pool/PoolsManager.h"
+#include "screens/ClassState.h"
 
-#include "platform/engine/Application.h"
 #include "platform/storage/PlayerSettings.h"
 
 #include <benchmark/benchmark.h>
@@ -39,15 +34,6 @@ namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 
 constexpr auto kHeld = std::chrono::seconds(3);
-
-void ResetProcessState() {
-    Quarnix::Events::ClearAllForTests();
-    Quarnix::Pool::PoolsManager::ResetForTests();
-    Quarnix::Scriptable::ScriptableManager::ResetForTests();
-    Quarnix::Core::ApplicationManagerLoader::ResetForTests();
-    Quarnix::Core::TweenManager::ResetForTests();
-    Platform::Application::ResetForTests();
-}
 
 // In a child process: takes the file's write lock, says so on `ready`, holds it, and lets go.
 [[noreturn]] void HoldLock(const fs::path& file, int ready) {
@@ -93,7 +79,7 @@ void BM_LongestFrameDuringAForeignLock(benchmark::State& state) {
     for (auto _ : state) {
         state.PauseTiming();
         fs::remove_all(folder);
-        ResetProcessState();
+        Velomire::UI::ResetClassState();
         Velomire::App::Options options;
         options.headless = true;
         options.seed = 11;
@@ -153,7 +139,7 @@ void BM_LongestFrameDuringAForeignLock(benchmark::State& state) {
             output.assign(text, size);
             std::free(text);
         }
-        ResetProcessState();
+        Velomire::UI::ResetClassState();
         int status = 0;
         if (child > 0) ::waitpid(child, &status, 0);
         ::close(ready[0]);
