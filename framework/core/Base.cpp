@@ -340,25 +340,59 @@ void Base::OnDisable() { KillSequences(false); }
 
 // Tween shortcuts.
 
+namespace {
+
+// One axis of a vector value, read and written live: the other axes keep whatever other code or
+// tweens give them while this one runs, and a one-axis tween that starts later in a sequence
+// starts from where the earlier ones left that axis.
+template <typename Vec, typename Get, typename Set>
+Tween AxisTween(Platform::TweenEngine& engine, Get get, Set set, float Vec::*axis, float value, float d) {
+    return engine.To([get, axis] { return get().*axis; },
+                     [get, set, axis](float v) {
+                         Vec whole = get();
+                         whole.*axis = v;
+                         set(whole);
+                     },
+                     value, d);
+}
+
+Tween PositionAxis(Platform::TweenEngine& engine, Platform::Transform* t, float Vector3::*axis, float value, float d) {
+    return AxisTween<Vector3>(
+               engine, [t] { return t->GetPosition(); }, [t](Vector3 p) { t->SetPosition(p); }, axis, value, d)
+        .SetTarget(t);
+}
+
+Tween LocalPositionAxis(Platform::TweenEngine& engine, Platform::Transform* t, float Vector3::*axis, float value,
+                        float d) {
+    return AxisTween<Vector3>(
+               engine, [t] { return t->GetLocalPosition(); }, [t](Vector3 p) { t->SetLocalPosition(p); }, axis, value,
+               d)
+        .SetTarget(t);
+}
+
+Tween AnchoredAxis(Platform::TweenEngine& engine, Platform::RectTransform* r, float Vector2::*axis, float value,
+                   float d) {
+    return AxisTween<Vector2>(
+               engine, [r] { return r->GetAnchoredPosition(); }, [r](Vector2 p) { r->SetAnchoredPosition(p); }, axis,
+               value, d)
+        .SetTarget(r);
+}
+
+Tween ScaleAxis(Platform::TweenEngine& engine, Platform::Transform* t, float Vector3::*axis, float value, float d) {
+    return AxisTween<Vector3>(
+               engine, [t] { return t->GetLocalScale(); }, [t](Vector3 s) { t->SetLocalScale(s); }, axis, value, d)
+        .SetTarget(t);
+}
+
+}  // namespace
+
 Tween Base::Move(Vector3 v, float d) {
     Platform::Transform* t = &GetTransform();
     return Tweens().To([t] { return t->GetPosition(); }, [t](Vector3 p) { t->SetPosition(p); }, v, d).SetTarget(t);
 }
-Tween Base::MoveX(float value, float d) {
-    Vector3 p = GetPosition();
-    p.x = value;
-    return Move(p, d);
-}
-Tween Base::MoveY(float value, float d) {
-    Vector3 p = GetPosition();
-    p.y = value;
-    return Move(p, d);
-}
-Tween Base::MoveZ(float value, float d) {
-    Vector3 p = GetPosition();
-    p.z = value;
-    return Move(p, d);
-}
+Tween Base::MoveX(float value, float d) { return PositionAxis(Tweens(), &GetTransform(), &Vector3::x, value, d); }
+Tween Base::MoveY(float value, float d) { return PositionAxis(Tweens(), &GetTransform(), &Vector3::y, value, d); }
+Tween Base::MoveZ(float value, float d) { return PositionAxis(Tweens(), &GetTransform(), &Vector3::z, value, d); }
 
 Tween Base::MoveLocal(Vector3 v, float d) {
     Platform::Transform* t = &GetTransform();
@@ -367,19 +401,13 @@ Tween Base::MoveLocal(Vector3 v, float d) {
         .SetTarget(t);
 }
 Tween Base::MoveLocalX(float value, float d) {
-    Vector3 p = GetLocalPosition();
-    p.x = value;
-    return MoveLocal(p, d);
+    return LocalPositionAxis(Tweens(), &GetTransform(), &Vector3::x, value, d);
 }
 Tween Base::MoveLocalY(float value, float d) {
-    Vector3 p = GetLocalPosition();
-    p.y = value;
-    return MoveLocal(p, d);
+    return LocalPositionAxis(Tweens(), &GetTransform(), &Vector3::y, value, d);
 }
 Tween Base::MoveLocalZ(float value, float d) {
-    Vector3 p = GetLocalPosition();
-    p.z = value;
-    return MoveLocal(p, d);
+    return LocalPositionAxis(Tweens(), &GetTransform(), &Vector3::z, value, d);
 }
 
 Tween Base::MoveAnchored(Vector3 v, float d) {
@@ -389,16 +417,8 @@ Tween Base::MoveAnchored(Vector3 v, float d) {
             d)
         .SetTarget(r);
 }
-Tween Base::MoveAnchoredX(float value, float d) {
-    Vector3 p = GetAnchoredPosition();
-    p.x = value;
-    return MoveAnchored(p, d);
-}
-Tween Base::MoveAnchoredY(float value, float d) {
-    Vector3 p = GetAnchoredPosition();
-    p.y = value;
-    return MoveAnchored(p, d);
-}
+Tween Base::MoveAnchoredX(float value, float d) { return AnchoredAxis(Tweens(), &Rect(), &Vector2::x, value, d); }
+Tween Base::MoveAnchoredY(float value, float d) { return AnchoredAxis(Tweens(), &Rect(), &Vector2::y, value, d); }
 
 Tween Base::Rotate(Quaternion q, float d) {
     Platform::Transform* t = &GetTransform();
@@ -459,21 +479,9 @@ Tween Base::Scale(Vector3 v, float d) {
     return Tweens().To([t] { return t->GetLocalScale(); }, [t](Vector3 s) { t->SetLocalScale(s); }, v, d).SetTarget(t);
 }
 Tween Base::Scale(float s, float d) { return Scale(Vector3{s, s, s}, d); }
-Tween Base::ScaleX(float value, float d) {
-    Vector3 s = GetScale();
-    s.x = value;
-    return Scale(s, d);
-}
-Tween Base::ScaleY(float value, float d) {
-    Vector3 s = GetScale();
-    s.y = value;
-    return Scale(s, d);
-}
-Tween Base::ScaleZ(float value, float d) {
-    Vector3 s = GetScale();
-    s.z = value;
-    return Scale(s, d);
-}
+Tween Base::ScaleX(float value, float d) { return ScaleAxis(Tweens(), &GetTransform(), &Vector3::x, value, d); }
+Tween Base::ScaleY(float value, float d) { return ScaleAxis(Tweens(), &GetTransform(), &Vector3::y, value, d); }
+Tween Base::ScaleZ(float value, float d) { return ScaleAxis(Tweens(), &GetTransform(), &Vector3::z, value, d); }
 
 namespace {
 

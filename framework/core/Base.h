@@ -214,10 +214,12 @@ public:
     virtual Platform::Sequence OnFinish(Platform::TweenCallback callback);
 
     // Tween shortcuts: from the value at the tween's start to the given one over d seconds.
-    // Not registered; the caller normally passes them to Sequence.
+    // Not registered; the caller normally passes them to Sequence. The one-axis ones (MoveX,
+    // MoveLocalY, MoveAnchoredX, ScaleZ, ...) animate only their axis and read the others live,
+    // so they chain and run side by side without putting another axis back.
     /// World position to v.
     virtual Platform::Tween Move(Platform::Vector3 v, float d);
-    /// World x to value, y and z as they are now.
+    /// World x to value; y and z stay whatever they are meanwhile.
     virtual Platform::Tween MoveX(float value, float d);
     /// World y to value.
     virtual Platform::Tween MoveY(float value, float d);

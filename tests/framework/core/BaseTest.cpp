@@ -516,6 +516,86 @@ TEST_F(BaseTest, RectangleOperationsKeepTheOtherAxisAndSizeTweensAimAtTheCurrent
     EXPECT_FLOAT_EQ(p.GetAnchoredPositionY(), -10.0f);
 }
 
+// Each one-axis shortcut animates its own axis only: chained, the second starts where the first
+// left the other axis; side by side, or against code that moves another axis meanwhile, neither
+// puts that axis back.
+TEST_F(BaseTest, OneAxisTweensChainAndRunSideBySideWithoutPuttingTheOtherAxesBack) {
+    struct Case {
+        const char* name;
+        std::function<void(Base&)> start;
+        // Runs 0.25 s in, halfway through the tweens; may be empty.
+        std::function<void(Base&)> meanwhile;
+        std::function<Vector3(Base&)> read;
+        Vector3 expected;
+    };
+    const std::vector<Case> cases = {
+        {"MoveY then MoveX",
+         [](Base& b) {
+             b.Sequence({b.MoveY(5.0f, 0.5f), b.MoveX(5.0f, 0.5f)});
+         },
+         nullptr,
+         [](Base& b) { return b.GetPosition(); },
+         {5.0f, 5.0f, 0.0f}},
+        {"MoveX and MoveY together",
+         [](Base& b) {
+             b.Sequence({b.MoveX(4.0f, 0.5f)});
+             b.Sequence({b.MoveY(3.0f, 0.5f)});
+         },
+         nullptr,
+         [](Base& b) { return b.GetPosition(); },
+         {4.0f, 3.0f, 0.0f}},
+        {"MoveX while other code raises y",
+         [](Base& b) { b.Sequence({b.MoveX(2.0f, 0.5f)}); },
+         [](Base& b) { b.SetPositionY(7.0f); },
+         [](Base& b) { return b.GetPosition(); },
+         {2.0f, 7.0f, 0.0f}},
+        {"MoveZ and MoveLocalX together",
+         [](Base& b) {
+             b.Sequence({b.MoveZ(-2.0f, 0.5f)});
+             b.Sequence({b.MoveLocalX(6.0f, 0.5f)});
+         },
+         nullptr,
+         [](Base& b) { return b.GetLocalPosition(); },
+         {6.0f, 0.0f, -2.0f}},
+        {"MoveLocalZ then MoveLocalY",
+         [](Base& b) {
+             b.Sequence({b.MoveLocalZ(3.0f, 0.3f), b.MoveLocalY(-1.0f, 0.3f)});
+         },
+         nullptr,
+         [](Base& b) { return b.GetLocalPosition(); },
+         {0.0f, -1.0f, 3.0f}},
+        {"ScaleY then ScaleX, ScaleZ alongside",
+         [](Base& b) {
+             b.Sequence({b.ScaleY(2.0f, 0.3f), b.ScaleX(3.0f, 0.3f)});
+             b.Sequence({b.ScaleZ(0.5f, 0.5f)});
+         },
+         nullptr,
+         [](Base& b) { return b.GetScale(); },
+         {3.0f, 2.0f, 0.5f}},
+        {"MoveAnchoredX and MoveAnchoredY together",
+         [](Base& b) {
+             b.Sequence({b.MoveAnchoredX(30.0f, 0.5f)});
+             b.Sequence({b.MoveAnchoredY(-20.0f, 0.5f)});
+         },
+         nullptr,
+         [](Base& b) { return b.GetAnchoredPosition(); },
+         {30.0f, -20.0f, 0.0f}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Probe& p = MakeProbe(c.name);
+        p.GetObject().AddComponent<Platform::RectTransform>();
+        c.start(p);
+        runner.RunSeconds(0.25f);
+        if (c.meanwhile) c.meanwhile(p);
+        runner.RunSeconds(1.0f);
+        const Vector3 v = c.read(p);
+        EXPECT_NEAR(v.x, c.expected.x, 1e-4f);
+        EXPECT_NEAR(v.y, c.expected.y, 1e-4f);
+        EXPECT_NEAR(v.z, c.expected.z, 1e-4f);
+    }
+}
+
 TEST_F(BaseTest, ColourOperationsPreferTheImageToTheText) {
     Probe& p = MakeProbe();
     auto& text = p.GetObject().AddComponent<Platform::Text>();
