@@ -49,7 +49,9 @@ private:
     static constexpr float kSlowestReaction = 0.25f;
     /// The finger drags the wheel across its whole range in no less than this, in seconds.
     static constexpr float kFullChangeSeconds = 0.3f;
-    static constexpr float kMarginMetres = 2.0f;
+    /// A drag reaches the wheel a frame or two after the finger moves, in seconds.
+    static constexpr float kLatencySeconds = 0.1f;
+    static constexpr float kMarginMetres = 3.0f;
     /// How far the finger may run ahead of the wheel it drags, in scale, before it starts again
     /// from where the wheel is.
     static constexpr float kFingerSlack = 0.15f;
@@ -57,7 +59,7 @@ private:
     /// What the road asks for now, as far as the screen shows; a change starts the reaction clock.
     void Perceive(const BotView& view) {
         const float speed = std::max(0.0f, view.playerSpeed);
-        const float lookAhead = kMarginMetres + speed * (kSlowestReaction + kFullChangeSeconds);
+        const float lookAhead = kMarginMetres + speed * (kSlowestReaction + kFullChangeSeconds + kLatencySeconds);
         const float readAt = std::max(view.playerX, std::min(view.playerX + lookAhead, view.viewAheadX));
         float seen = view.favouredScaleAt(readAt);
         if (seen < 0.0f) seen = view.favouredScaleAt(view.playerX);

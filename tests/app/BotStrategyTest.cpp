@@ -125,7 +125,7 @@ TEST(BotStrategyTest, SmartAsksForTheNextSizeInTimeWhenTheScreenShowsItFarEnough
         ASSERT_GE(full, 0.0f) << speed << " m/s";
         const float at = speed * full;
         EXPECT_LE(at, 100.0f) << "late at " << speed << " m/s";
-        EXPECT_GE(at, 100.0f - 2.5f - 0.6f * speed) << "early at " << speed << " m/s";
+        EXPECT_GE(at, 100.0f - 3.5f - 0.7f * speed) << "early at " << speed << " m/s";
     }
 }
 

@@ -252,7 +252,9 @@ TEST_F(MomentScreenshotsTest, StartRaceSettlementAndResultLookAsAPlayerSeesThem)
                     const Vector3 at = label->GetTransform().GetPosition();
                     const Vector2 screen{static_cast<float>(kWidth), static_cast<float>(kHeight)};
                     const Vector3 p = camera->WorldToScreenPoint(at, screen);
-                    const Vector3 q = camera->WorldToScreenPoint(at + Vector3{0.9f, 0.0f, 0.0f}, screen);
+                    // Where this tile's face meets the next one's: clear of both their labels.
+                    const Vector3 q =
+                        camera->WorldToScreenPoint(at + Vector3{0.5f * tile->GetLength(), 0.0f, 0.0f}, screen);
                     if (p.z <= 0.0f || p.x < 20.0f || p.x > kWidth - 20.0f || q.x > kWidth - 20.0f || p.y < 10.0f ||
                         p.y > kHeight - 10.0f)
                         continue;
