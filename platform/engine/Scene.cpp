@@ -1,11 +1,9 @@
 #include "platform/engine/Scene.h"
 
-#include "platform/engine/Log.h"
+#include "platform/engine/Errors.h"
 #include "platform/engine/Resources.h"
 
 #include <algorithm>
-#include <cstdio>
-#include <cstdlib>
 
 namespace Platform {
 
@@ -101,9 +99,7 @@ std::unique_ptr<SceneObject> Scene::Detach(SceneObject& object) {
             return owned;
         }
     }
-    std::fprintf(stderr, "velomire: scene object '%s' is not in the tree it claims to belong to.\n",
-                 object.GetName().c_str());
-    std::abort();
+    Abort("scene object '" + object.GetName() + "' is not in the tree it claims to belong to.");
 }
 
 void Scene::Destroy(SceneObject& object) {
@@ -408,9 +404,7 @@ void Scene::NotifyPause(bool paused) {
 }
 
 void Scene::MissingSystem(const char* name) {
-    std::fprintf(stderr, "velomire: the scene has no system of type %s; it must be added when the scene is set up.\n",
-                 name);
-    std::abort();
+    Abort(std::string("the scene has no system of type ") + name + "; it must be added when the scene is set up.");
 }
 
 }  // namespace Platform

@@ -1,6 +1,6 @@
 #include "platform/physics/FixtureBuilder2D.h"
 
-#include "platform/engine/Log.h"
+#include "platform/engine/Errors.h"
 #include "platform/physics/Box2DConversions.h"
 #include "platform/physics/Collider2D.h"
 
@@ -32,7 +32,7 @@ float FixtureBuilder2D::ScaleLength(float length) const {
 }
 
 void FixtureBuilder2D::Reject(const std::string& problem) const {
-    Log::Error(collider.Describe() + ": " + problem + " That shape was left out.");
+    Refuse(collider.Describe(), problem + " That shape was left out.");
 }
 
 void FixtureBuilder2D::AddCircle(Vector2 center, float radius) {

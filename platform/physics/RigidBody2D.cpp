@@ -1,5 +1,6 @@
 #include "platform/physics/RigidBody2D.h"
 
+#include "platform/engine/Errors.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Mathf.h"
 #include "platform/engine/Scene.h"
@@ -57,9 +58,9 @@ RigidBody2D::RigidBody2D(const Def& d) : def(d) {
 
 bool RigidBody2D::CheckSetting(float value, bool mayBeNegative, const char* what) const {
     if (std::isfinite(value) && (mayBeNegative || value >= 0.0f)) return true;
-    Log::Error("RigidBody2D on '" + GetObject().GetName() + "': " + what + " must be a finite number" +
-               (mayBeNegative ? "" : " of 0 or more") + ", got " + std::to_string(value) + "; kept the old value.");
-    return false;
+    return Refuse("RigidBody2D on '" + GetObject().GetName() + "'",
+                  std::string(what) + " must be a finite number" + (mayBeNegative ? "" : " of 0 or more") + ", got " +
+                      std::to_string(value) + "; kept the old value.");
 }
 
 RigidBody2D::~RigidBody2D() = default;

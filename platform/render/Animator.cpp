@@ -1,5 +1,6 @@
 #include "platform/render/Animator.h"
 
+#include "platform/engine/Errors.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Mathf.h"
 #include "platform/engine/Scene.h"
@@ -8,8 +9,6 @@
 #include <algorithm>
 #include <bit>
 #include <cmath>
-#include <cstdio>
-#include <cstdlib>
 #include <string>
 
 namespace Platform {
@@ -33,8 +32,7 @@ const char* GoalName(AvatarIKGoal goal) {
 std::size_t Index(AvatarIKGoal goal) {
     const int i = static_cast<int>(goal);
     if (i < 0 || i >= AvatarIKGoalCount) {
-        std::fprintf(stderr, "velomire: AvatarIKGoal value %d does not name a goal.\n", i);
-        std::abort();
+        Abort("AvatarIKGoal value " + std::to_string(i) + " does not name a goal.");
     }
     return static_cast<std::size_t>(i);
 }

@@ -1,5 +1,6 @@
 #include "platform/render/Camera.h"
 
+#include "platform/engine/Errors.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Mathf.h"
 #include "platform/engine/Scene.h"
@@ -20,7 +21,8 @@ float SafeDepth(float z) { return std::fabs(z) < kMinDepth ? std::copysign(kMinD
 }  // namespace
 
 void Camera::Refuse(const char* what, float value) const {
-    Log::Error("Camera on '" + GetObject().GetName() + "': " + what + ", got " + std::to_string(value) + ".");
+    Platform::Refuse("Camera on '" + GetObject().GetName() + "'",
+                     std::string(what) + ", got " + std::to_string(value) + ".");
 }
 
 void Camera::SetFieldOfView(float degrees) {

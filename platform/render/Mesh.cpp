@@ -1,10 +1,8 @@
 #include "platform/render/Mesh.h"
 
-#include "platform/engine/Log.h"
+#include "platform/engine/Errors.h"
 
 #include <algorithm>
-#include <cstdio>
-#include <cstdlib>
 #include <string>
 
 namespace Platform {
@@ -17,7 +15,7 @@ constexpr int kMaxSubMeshes = 16;
 
 Mesh::Mesh(std::string meshName) : name(std::move(meshName)) {}
 
-void Mesh::Refuse(const std::string& what) const { Log::Error("Mesh '" + name + "': " + what); }
+void Mesh::Refuse(const std::string& what) const { Platform::Refuse("Mesh '" + name + "'", what); }
 
 void Mesh::Changed() {
     ++version;
@@ -168,9 +166,8 @@ int Mesh::GetBlendShapeIndex(std::string_view shapeName) const {
 
 const Mesh::BlendShape& Mesh::GetBlendShape(int index) const {
     if (index < 0 || index >= GetBlendShapeCount()) {
-        std::fprintf(stderr, "velomire: mesh '%s' has %d blend shapes; index %d does not exist.\n", name.c_str(),
-                     GetBlendShapeCount(), index);
-        std::abort();
+        Abort("mesh '" + name + "' has " + std::to_string(GetBlendShapeCount()) + " blend shapes; index " +
+              std::to_string(index) + " does not exist.");
     }
     return blendShapes[static_cast<std::size_t>(index)];
 }

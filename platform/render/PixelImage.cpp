@@ -1,10 +1,9 @@
 #include "platform/render/PixelImage.h"
 
+#include "platform/engine/Errors.h"
 #include "platform/render/ScreenVertex.h"
 
 #include <algorithm>
-#include <cstdio>
-#include <cstdlib>
 
 namespace Platform {
 
@@ -15,8 +14,8 @@ PixelImage::PixelImage(int w, int h)
 
 std::size_t PixelImage::Offset(int x, int y) const {
     if (x < 0 || y < 0 || x >= width || y >= height) {
-        std::fprintf(stderr, "velomire: pixel (%d, %d) lies outside a %d x %d picture.\n", x, y, width, height);
-        std::abort();
+        Abort("pixel (" + std::to_string(x) + ", " + std::to_string(y) + ") lies outside a " + std::to_string(width) +
+              " x " + std::to_string(height) + " picture.");
     }
     return (static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x)) * 4u;
 }

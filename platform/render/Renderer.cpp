@@ -1,11 +1,10 @@
 #include "platform/render/Renderer.h"
 
+#include "platform/engine/Errors.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/SceneObject.h"
 #include "platform/render/Camera.h"
 
-#include <cstdio>
-#include <cstdlib>
 #include <utility>
 
 namespace Platform {
@@ -40,9 +39,8 @@ Material& Renderer::GetMaterial(int slot) {
         slots.push_back({std::make_shared<Material>(GetObject().GetName() + " (Instance)"), true});
     }
     if (slot < 0 || slot >= GetMaterialCount()) {
-        std::fprintf(stderr, "velomire: renderer on '%s' has %d material slots; slot %d does not exist.\n",
-                     GetObject().GetName().c_str(), GetMaterialCount(), slot);
-        std::abort();
+        Abort("renderer on '" + GetObject().GetName() + "' has " + std::to_string(GetMaterialCount()) +
+              " material slots; slot " + std::to_string(slot) + " does not exist.");
     }
     Slot& s = slots[static_cast<std::size_t>(slot)];
     if (!s.own) {

@@ -1,5 +1,6 @@
 #include "platform/tween/Sequence.h"
 
+#include "platform/engine/Errors.h"
 #include "platform/tween/TweenEngine.h"
 
 #include <cmath>
@@ -26,21 +27,21 @@ Sequence Sequence::AddTween(Tween tween, bool join, const char* caller) const {
     if (s == nullptr || !TweenEngine::AcceptsElements(*s, caller)) return *this;
     auto* t = TweenEngine::Resolve(tween);
     if (tween.engine != nullptr && tween.engine != engine) {
-        TweenEngine::Fail("%s: the tween belongs to another engine; nothing was added.", caller);
+        RefuseFormat("%s: the tween belongs to another engine; nothing was added.", caller);
     } else if (t == nullptr) {
-        TweenEngine::Fail("%s: the tween is not active (empty handle, or already killed); nothing was added.", caller);
+        RefuseFormat("%s: the tween is not active (empty handle, or already killed); nothing was added.", caller);
     } else if (t->parent != TweenEngine::None) {
-        TweenEngine::Fail(
+        RefuseFormat(
             "%s: the tween is already part of a sequence; a tween plays in one place only; "
             "nothing was added.",
             caller);
     } else if (t->begun) {
-        TweenEngine::Fail(
+        RefuseFormat(
             "%s: the tween has already been updated on its own; a sequence takes only fresh "
             "tweens; nothing was added.",
             caller);
     } else if (t->loops == -1) {
-        TweenEngine::Fail("%s: the tween loops forever, so nothing could follow it; nothing was added.", caller);
+        RefuseFormat("%s: the tween loops forever, so nothing could follow it; nothing was added.", caller);
     } else {
         TweenEngine::SequenceElement element;
         element.kind = TweenEngine::SequenceElement::Kind::Tween;
@@ -58,23 +59,23 @@ Sequence Sequence::AddSequence(Sequence child, bool join, const char* caller) co
     if (s == nullptr || !TweenEngine::AcceptsElements(*s, caller)) return *this;
     auto* c = TweenEngine::Resolve(child);
     if (child.engine != nullptr && child.engine != engine) {
-        TweenEngine::Fail("%s: the nested sequence belongs to another engine; nothing was added.", caller);
+        RefuseFormat("%s: the nested sequence belongs to another engine; nothing was added.", caller);
     } else if (c == nullptr) {
-        TweenEngine::Fail(
+        RefuseFormat(
             "%s: the nested sequence is not active (empty handle, or already killed); nothing "
             "was added.",
             caller);
     } else if (c == s) {
-        TweenEngine::Fail("%s: a sequence cannot contain itself; nothing was added.", caller);
+        RefuseFormat("%s: a sequence cannot contain itself; nothing was added.", caller);
     } else if (c->parent != TweenEngine::None) {
-        TweenEngine::Fail("%s: the nested sequence is already part of another sequence; nothing was added.", caller);
+        RefuseFormat("%s: the nested sequence is already part of another sequence; nothing was added.", caller);
     } else if (c->begun) {
-        TweenEngine::Fail(
+        RefuseFormat(
             "%s: the nested sequence has already been updated on its own; a sequence takes only "
             "fresh ones; nothing was added.",
             caller);
     } else if (c->loops == -1) {
-        TweenEngine::Fail(
+        RefuseFormat(
             "%s: the nested sequence loops forever, so nothing could follow it; nothing was "
             "added.",
             caller);
@@ -94,7 +95,7 @@ Sequence Sequence::AppendInterval(float seconds) const {
     auto* s = TweenEngine::Resolve(*this);
     if (s == nullptr || !TweenEngine::AcceptsElements(*s, "Sequence::AppendInterval")) return *this;
     if (!IsSeconds(seconds)) {
-        TweenEngine::Fail(
+        RefuseFormat(
             "Sequence::AppendInterval: the wait must be a finite number of seconds >= 0, got %g; "
             "nothing was added.",
             static_cast<double>(seconds));
@@ -121,12 +122,12 @@ Sequence Sequence::SetLoops(int count) const {
     auto* s = TweenEngine::Resolve(*this);
     if (s == nullptr) return *this;
     if (count == 0 || count < -1) {
-        TweenEngine::Fail(
+        RefuseFormat(
             "Sequence::SetLoops: the loop count must be -1 (endless) or at least 1, got %d; it "
             "stays %d.",
             count, s->loops);
     } else if (s->parent != TweenEngine::None) {
-        TweenEngine::Fail(
+        RefuseFormat(
             "Sequence::SetLoops: the sequence is nested in another sequence, which fixed its "
             "timing when it was added; set the loops before adding it.");
     } else {
@@ -164,7 +165,7 @@ Sequence Sequence::SetAutoPlay(bool autoPlay) const {
     auto* s = TweenEngine::Resolve(*this);
     if (s == nullptr) return *this;
     if (s->begun) {
-        TweenEngine::Fail(
+        RefuseFormat(
             "Sequence::SetAutoPlay: the sequence has already been updated; use Pause() or Play() "
             "instead.");
     } else {
@@ -177,7 +178,7 @@ void Sequence::Pause() const {
     auto* s = TweenEngine::Resolve(*this);
     if (s == nullptr) return;
     if (s->parent != TweenEngine::None) {
-        TweenEngine::Fail(
+        RefuseFormat(
             "Sequence::Pause: the sequence is nested and runs with its parent; pause the parent "
             "instead.");
         return;
@@ -189,7 +190,7 @@ void Sequence::Play() const {
     auto* s = TweenEngine::Resolve(*this);
     if (s == nullptr) return;
     if (s->parent != TweenEngine::None) {
-        TweenEngine::Fail("Sequence::Play: the sequence is nested and runs with its parent; play the parent instead.");
+        RefuseFormat("Sequence::Play: the sequence is nested and runs with its parent; play the parent instead.");
         return;
     }
     s->playing = true;
@@ -199,7 +200,7 @@ void Sequence::Complete() const {
     auto* s = TweenEngine::Resolve(*this);
     if (s == nullptr) return;
     if (s->parent != TweenEngine::None) {
-        TweenEngine::Fail(
+        RefuseFormat(
             "Sequence::Complete: the sequence is nested and runs with its parent; complete the "
             "parent instead.");
         return;

@@ -1,5 +1,6 @@
 #include "platform/tween/Tween.h"
 
+#include "platform/engine/Errors.h"
 #include "platform/tween/TweenEngine.h"
 
 #include <cmath>
@@ -16,14 +17,14 @@ Tween Tween::SetDelay(float seconds) const {
     auto* t = TweenEngine::Resolve(*this);
     if (t == nullptr) return *this;
     if (!std::isfinite(seconds) || seconds < 0.0f) {
-        TweenEngine::Fail("Tween::SetDelay: the delay must be a finite number of seconds >= 0, got %g; it stays %g.",
-                          static_cast<double>(seconds), static_cast<double>(t->delay));
+        RefuseFormat("Tween::SetDelay: the delay must be a finite number of seconds >= 0, got %g; it stays %g.",
+                     static_cast<double>(seconds), static_cast<double>(t->delay));
     } else if (t->parent != TweenEngine::None) {
-        TweenEngine::Fail(
+        RefuseFormat(
             "Tween::SetDelay: the tween is already part of a sequence, which fixed its timing "
             "when it was added; set the delay before adding it.");
     } else if (t->begun) {
-        TweenEngine::Fail(
+        RefuseFormat(
             "Tween::SetDelay: the tween has already been updated; set the delay right after "
             "creating it.");
     } else {
@@ -37,12 +38,12 @@ Tween Tween::SetLoops(int count) const {
     auto* t = TweenEngine::Resolve(*this);
     if (t == nullptr) return *this;
     if (count == 0 || count < -1) {
-        TweenEngine::Fail(
+        RefuseFormat(
             "Tween::SetLoops: the loop count must be -1 (endless) or at least 1, got %d; it "
             "stays %d.",
             count, t->loops);
     } else if (t->parent != TweenEngine::None) {
-        TweenEngine::Fail(
+        RefuseFormat(
             "Tween::SetLoops: the tween is already part of a sequence, which fixed its timing "
             "when it was added; set the loops before adding it.");
     } else {
@@ -85,7 +86,7 @@ Tween Tween::SetAutoPlay(bool autoPlay) const {
     auto* t = TweenEngine::Resolve(*this);
     if (t == nullptr) return *this;
     if (t->begun) {
-        TweenEngine::Fail("Tween::SetAutoPlay: the tween has already been updated; use Pause() or Play() instead.");
+        RefuseFormat("Tween::SetAutoPlay: the tween has already been updated; use Pause() or Play() instead.");
     } else {
         t->playing = autoPlay;
     }
@@ -96,7 +97,7 @@ void Tween::Pause() const {
     auto* t = TweenEngine::Resolve(*this);
     if (t == nullptr) return;
     if (t->parent != TweenEngine::None) {
-        TweenEngine::Fail(
+        RefuseFormat(
             "Tween::Pause: the tween is part of a sequence and runs with it; pause the sequence "
             "instead.");
         return;
@@ -108,7 +109,7 @@ void Tween::Play() const {
     auto* t = TweenEngine::Resolve(*this);
     if (t == nullptr) return;
     if (t->parent != TweenEngine::None) {
-        TweenEngine::Fail("Tween::Play: the tween is part of a sequence and runs with it; play the sequence instead.");
+        RefuseFormat("Tween::Play: the tween is part of a sequence and runs with it; play the sequence instead.");
         return;
     }
     t->playing = true;
@@ -118,7 +119,7 @@ void Tween::Complete() const {
     auto* t = TweenEngine::Resolve(*this);
     if (t == nullptr) return;
     if (t->parent != TweenEngine::None) {
-        TweenEngine::Fail(
+        RefuseFormat(
             "Tween::Complete: the tween is part of a sequence and runs with it; complete the "
             "sequence instead.");
         return;

@@ -1,11 +1,9 @@
 #include "platform/tween/TweenEngine.h"
 
-#include "platform/engine/Log.h"
+#include "platform/engine/Errors.h"
 
 #include <algorithm>
 #include <cmath>
-#include <cstdarg>
-#include <cstdio>
 #include <utility>
 
 namespace Platform {
@@ -75,15 +73,6 @@ TweenEngine::TweenEngine() = default;
 
 TweenEngine::~TweenEngine() = default;
 
-void TweenEngine::Fail(const char* format, ...) {
-    char buffer[512];
-    va_list args;
-    va_start(args, format);
-    std::vsnprintf(buffer, sizeof buffer, format, args);
-    va_end(args);
-    Log::Error(buffer);
-}
-
 TweenEngine::TweenSlot* TweenEngine::Resolve(const Tween& handle) {
     return handle.engine != nullptr ? handle.engine->FindTween(handle.slot, handle.generation) : nullptr;
 }
@@ -106,7 +95,7 @@ TweenEngine::SequenceSlot* TweenEngine::FindSequence(std::uint32_t slot, std::ui
 
 void TweenEngine::SetCapacity(int tweenCount, int sequenceCount) {
     if (tweenCount < 0 || sequenceCount < 0) {
-        Fail(
+        RefuseFormat(
             "TweenEngine::SetCapacity: capacities must be >= 0, got %d tweens and %d sequences; nothing was "
             "allocated.",
             tweenCount, sequenceCount);
@@ -225,12 +214,12 @@ void TweenEngine::Recycle() {
 
 Tween TweenEngine::Create(TweenTrack track, float duration, const char* caller) {
     if (!track.IsValid()) {
-        Fail("%s: both the getter and the setter must be given; no tween was created.", caller);
+        RefuseFormat("%s: both the getter and the setter must be given; no tween was created.", caller);
         return {};
     }
     if (!IsSeconds(duration)) {
-        Fail("%s: the duration must be a finite number of seconds >= 0, got %g; using 0.", caller,
-             static_cast<double>(duration));
+        RefuseFormat("%s: the duration must be a finite number of seconds >= 0, got %g; using 0.", caller,
+                     static_cast<double>(duration));
         duration = 0.0f;
     }
     const std::uint32_t index = AcquireTweenSlot();
@@ -270,14 +259,15 @@ Tween TweenEngine::ToEuler(TweenGetter<Vector3> get, TweenSetter<Vector3> set, V
 
 bool TweenEngine::AcceptsElements(const SequenceSlot& s, const char* caller) {
     if (s.parent != None) {
-        Fail(
+        RefuseFormat(
             "%s: the sequence is nested in another sequence, which fixed its timing when it was added; build "
             "it completely before adding it.",
             caller);
         return false;
     }
     if (s.begun) {
-        Fail("%s: the sequence has already started playing; build it completely before its first update.", caller);
+        RefuseFormat("%s: the sequence has already started playing; build it completely before its first update.",
+                     caller);
         return false;
     }
     return true;
@@ -297,7 +287,7 @@ Sequence TweenEngine::CreateSequence() {
 
 void TweenEngine::Update(UpdateClock clock, float dt) {
     if (!IsSeconds(dt)) {
-        Fail(
+        RefuseFormat(
             "TweenEngine::Update: the time step must be a finite number of seconds >= 0, got %g; nothing was "
             "advanced.",
             static_cast<double>(dt));
@@ -612,7 +602,7 @@ void TweenEngine::KillAll(bool complete) {
 
 int TweenEngine::KillTweensOf(const void* target, bool complete) {
     if (target == nullptr) {
-        Fail(
+        RefuseFormat(
             "TweenEngine::KillTweensOf: the target is null, which would match every tween without a target; "
             "nothing was killed.");
         return 0;

@@ -192,8 +192,6 @@ private:
         TweenEngine& engine;
     };
 
-    /// Logs one error line built like printf.
-    [[gnu::format(printf, 1, 2)]] static void Fail(const char* format, ...);
     static TweenSlot* Resolve(const Tween& handle);
     static SequenceSlot* Resolve(const Sequence& handle);
 
