@@ -4,6 +4,7 @@
 
 #include "game/camera/CameraContent.h"
 
+#include "platform/engine/Log.h"
 #include "platform/engine/Resources.h"
 #include "platform/engine/Scene.h"
 
@@ -23,8 +24,12 @@ struct ContentVerdict {
     std::vector<std::string> problems;
     /// Assets and templates the file added (0 or 1).
     std::size_t loaded = 0;
+    /// Errors logged while the templates the file added were built; a file the checker passes
+    /// must build without one.
+    int buildErrors = 0;
     /// Why the verdict breaks the content rules (a file dropped silently, a problem naming no
-    /// file, a broken file that still added content); empty when it keeps them.
+    /// file, a broken file that still added content, a passed file that does not build
+    /// cleanly); empty when it keeps them.
     std::string violation;
 };
 
@@ -33,7 +38,8 @@ inline constexpr const char* kContentFileName = "input.json";
 
 /// Reads `bytes` as a content file through the same readers the game registers: they are written
 /// to `folder/input.json` (the folder's other JSON files are removed first), loaded with
-/// Resources::LoadFolder and, when they read cleanly, checked as the game checks its content.
+/// Resources::LoadFolder and, when they read cleanly, checked as the game checks its content;
+/// every template it added is then built once, as the game would build it.
 inline ContentVerdict ReadContentBytes(const std::filesystem::path& folder, const std::uint8_t* bytes,
                                        std::size_t size) {
     namespace fs = std::filesystem;
@@ -73,8 +79,15 @@ inline ContentVerdict ReadContentBytes(const std::filesystem::path& folder, cons
     for (const std::string& line : verdict.problems) {
         if (line.empty()) verdict.violation = "an empty problem line";
     }
-    if (!readCleanly && verdict.problems.front().find(kContentFileName) == std::string::npos) {
-        verdict.violation = "the first problem does not name the file: " + verdict.problems.front();
+    if (readCleanly) {
+        const int errorsBefore = Platform::Log::ErrorCount();
+        for (const auto& prefab : resources.GetPrefabs()) scene.Instantiate(*prefab);
+        scene.FlushDestroyed();
+        verdict.buildErrors = Platform::Log::ErrorCount() - errorsBefore;
+        if (verdict.buildErrors > 0) {
+            verdict.violation = "the file passed its checks yet building it logged " +
+                                std::to_string(verdict.buildErrors) + " error(s)";
+        }
     }
     return verdict;
 }

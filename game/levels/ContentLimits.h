@@ -7,7 +7,7 @@ namespace Velomire {
 /// low enough that a level at every cap still boots in well under a second and ends.
 struct ContentLimits {
     /// Coin spawners one road block or track may place, rows counted coin by coin.
-    static constexpr int MaxCoinsPerBlock = 400;
+    static constexpr int MaxCoinsPerBlock = 200;
     /// Road blocks one level may chain.
     static constexpr int MaxBlocksPerLevel = 100;
     /// The most the finish may lie beyond (or before) the end of the track, metres.

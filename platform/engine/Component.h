@@ -87,6 +87,8 @@ private:
     bool inFixedList = false;
     bool inLateList = false;
     bool inIKList = false;
+    /// Going down with its object: the scene drops it from its lists in one pass.
+    bool forgotten = false;
 };
 
 /// Lets the engine's own systems (physics, UI, rendering) call the protected hooks.

@@ -143,9 +143,13 @@ void Scene::DestroyTree(SceneObject& object) {
         for (std::size_t i = 0; i < o->components.size(); ++i) {
             Component& c = *o->components[i];
             if (c.created) c.OnDestroy();
-            Forget(c);
+            c.forgotten = true;
+            c.inUpdateList = c.inFixedList = c.inLateList = c.inIKList = false;
         }
     }
+    // One pass over each list for the whole tree: dropping components one by one, each with a
+    // search of every list, made taking down a block of thousands of coins quadratic.
+    ForgetMarked();
 }
 
 void Scene::FlushDestroyed() {
@@ -232,16 +236,20 @@ void Scene::Register(Component& c) {
     ikList.push_back(&c);
 }
 
-void Scene::Forget(Component& c) {
-    if (c.inUpdateList) NullOut(updateList, &c);
-    if (c.inFixedList) NullOut(fixedList, &c);
-    if (c.inLateList) NullOut(lateList, &c);
-    if (c.inIKList) NullOut(ikList, &c);
-    c.inUpdateList = c.inFixedList = c.inLateList = c.inIKList = false;
-    NullOut(allComponents, &c);
-    NullOut(pendingStarts, &c);
+void Scene::ForgetMarked() {
+    const auto forget = [](std::vector<Component*>& list) {
+        for (Component*& p : list) {
+            if (p && p->forgotten) p = nullptr;
+        }
+    };
+    forget(updateList);
+    forget(fixedList);
+    forget(lateList);
+    forget(ikList);
+    forget(allComponents);
+    forget(pendingStarts);
     for (Routine& r : routines) {
-        if (r.owner == &c) r.owner = nullptr;
+        if (r.owner && r.owner->forgotten) r.owner = nullptr;
     }
     listsDirty = true;
 }

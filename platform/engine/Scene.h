@@ -131,7 +131,8 @@ private:
     void EnableComponent(Component& c);
     void DisableComponent(Component& c);
     void Register(Component& c);
-    void Forget(Component& c);
+    /// Drops every component marked forgotten from the scene's lists.
+    void ForgetMarked();
     void DestroyTree(SceneObject& object);
     std::unique_ptr<SceneObject> Detach(SceneObject& object);
     [[noreturn]] static void MissingSystem(const char* name);

@@ -49,6 +49,7 @@ TriggerSystem3D::Pair TriggerSystem3D::MakePair(Collider3D& x, Collider3D& y) {
 }
 
 void TriggerSystem3D::PhysicsStep(float) {
+    if (gaps > 0) CloseOrderGaps();
     if (!world && !entries.empty()) world = entries.front().collider->GetScene().FindSystem<PhysicsWorld2D>();
     if (world && world->GetBodySetVersion() != seenBodySetVersion) {
         // A body came or went: which volumes it carries is asked again.
@@ -260,23 +261,28 @@ void TriggerSystem3D::Register(Collider3D& collider) {
 void TriggerSystem3D::Unregister(Collider3D& collider) {
     const std::size_t slot = collider.slot;
     const std::size_t last = entries.size() - 1;
-    order.erase(order.begin() + static_cast<std::ptrdiff_t>(entries[slot].rank));
+    order[entries[slot].rank].slot = kGap;
+    ++gaps;
+    const bool wasCarried = entries[slot].carried;
     if (slot != last) {
         // The last entry fills the hole.
         entries[slot] = entries[last];
         entries[slot].collider->slot = slot;
+        order[entries[slot].rank].slot = slot;
     }
     entries.pop_back();
-    for (std::size_t r = 0; r < order.size(); ++r) {
-        if (order[r].slot == last) order[r].slot = slot;
-        entries[order[r].slot].rank = r;
-    }
-    watched.erase(std::remove(watched.begin(), watched.end(), &collider), watched.end());
-    carried.erase(std::remove(carried.begin(), carried.end(), &collider), carried.end());
+    if (collider.watched) watched.erase(std::remove(watched.begin(), watched.end(), &collider), watched.end());
+    if (wasCarried) carried.erase(std::remove(carried.begin(), carried.end(), &collider), carried.end());
     collider.watched = false;
     for (Event& e : events) {
         if (e.a == &collider || e.b == &collider) e.a = e.b = nullptr;
     }
+}
+
+void TriggerSystem3D::CloseOrderGaps() {
+    order.erase(std::remove_if(order.begin(), order.end(), [](const Key& k) { return k.slot == kGap; }), order.end());
+    for (std::size_t r = 0; r < order.size(); ++r) entries[order[r].slot].rank = r;
+    gaps = 0;
 }
 
 void TriggerSystem3D::Watch(Collider3D& collider) {

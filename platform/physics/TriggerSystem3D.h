@@ -89,7 +89,11 @@ private:
     static Pair MakePair(Collider3D& x, Collider3D& y);
 
     void Register(Collider3D& collider);
+    /// Takes the collider out at once; its place in `order` is left as a gap the next step closes,
+    /// so taking out thousands of coins costs no more than stepping once.
     void Unregister(Collider3D& collider);
+    /// Closes the gaps Unregister left in `order`.
+    void CloseOrderGaps();
     void ColliderDisabled(Collider3D& collider);
     /// The collider is looked at in the next step (placement, shape, trigger flag or switch changed).
     void Watch(Collider3D& collider);
@@ -106,8 +110,10 @@ private:
     Pair* FindPair(unsigned idA, unsigned idB);
 
     std::vector<Entry> entries;
-    /// Entry slots by left edge, kept between steps.
+    /// Entry slots by left edge, kept between steps; a slot of kGap marks a collider taken out.
     std::vector<Key> order;
+    static constexpr std::size_t kGap = static_cast<std::size_t>(-1);
+    std::size_t gaps = 0;
     /// Colliders to look at in the next step.
     std::vector<Collider3D*> watched;
     /// Colliders a physics body carries: the step moves them without a word, so each step looks.

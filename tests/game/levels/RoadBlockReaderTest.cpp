@@ -285,14 +285,13 @@ TEST_F(RoadBlockReaderTest, BrokenBlocksAreRefusedWithOneLinePerProblem) {
          {"broken.json: road[0].floor: is -1e+20, beyond reach of the block origin (expected the y where the drawn "
           "face stops, below every point within ±10000 m)"}},
         {"coin row over the cap",
-         [](json& d) { d["coins"] = json::parse(R"([[1, 1], {"from": [1, 1], "to": [20, 1], "count": 400}])"); },
-         {"broken.json: coins[1].count: brings the coins to 401, over the cap of coins per block (expected at most "
-          "400)"}},
+         [](json& d) { d["coins"] = json::parse(R"([[1, 1], {"from": [1, 1], "to": [20, 1], "count": 200}])"); },
+         {"broken.json: coins[1].count: brings the coins to 201, over the cap of coins per block (expected at most "
+          "200)"}},
         {"coin row past a whole number",
          [](json& d) { d["coins"] = json::parse(R"([{"from": [1, 1], "to": [20, 1], "count": 4294967298}])"); },
          {"broken.json: coins[0].count: brings the coins to 4294967298, over the cap of coins per block (expected at "
-          "most "
-          "400)"}},
+          "most 200)"}},
     };
     const json good = LoadFixture("block04.json");
     Velomire::RoadMaterials materials;
