@@ -18,10 +18,13 @@
 #include "platform/engine/Log.h"
 #include "platform/engine/Random.h"
 #include "platform/engine/Resources.h"
+#include "platform/render/PixelImage.h"
+#include "platform/render/PngFile.h"
 #include "platform/storage/Database.h"
 #include "platform/storage/PlayerSettings.h"
 #include "platform/storage/SqliteSettingsStore.h"
 
+#include <algorithm>
 #include <cstdio>
 
 namespace Velomire::App {
@@ -126,6 +129,29 @@ void GameRuntime::Frame(float dt) {
     if (analytics) analytics->WritePending();
 }
 
+void GameRuntime::CheckSprites(const std::filesystem::path& folder, Platform::ContentProblems& problems) {
+    namespace fs = std::filesystem;
+    const fs::path sprites = folder / "sprites";
+    std::error_code ec;
+    if (!fs::is_directory(sprites, ec)) return;
+    std::vector<fs::path> pictures;
+    for (fs::directory_iterator it(sprites, ec), end; !ec && it != end; it.increment(ec)) {
+        if (it->path().extension() == ".png") pictures.push_back(it->path());
+    }
+    if (ec) problems.Add("sprites", "(folder)", "could not be listed: " + ec.message());
+    std::sort(pictures.begin(), pictures.end());
+    for (const fs::path& picture : pictures) {
+        Platform::PixelImage image;
+        std::string error;
+        if (Platform::PngFile::Read(picture.string(), image, error)) continue;
+        // The reader's sentence names the full path; the problem line names the file already.
+        const std::string name = "sprites/" + picture.filename().string();
+        if (auto colon = error.find("': "); colon != std::string::npos) error.erase(0, colon + 3);
+        if (!error.empty() && error.back() == '.') error.pop_back();
+        problems.Add(name, "(file)", "cannot be read as a picture: " + error + " (expected a PNG file)");
+    }
+}
+
 int GameRuntime::CheckAssets(const std::filesystem::path& folder, std::FILE* out) {
     Platform::Scene scene;
     AddStandardSystems(scene);
@@ -134,6 +160,7 @@ int GameRuntime::CheckAssets(const std::filesystem::path& folder, std::FILE* out
     scene.GetResources().LoadFolder(folder, problems);
     if (problems.Empty()) CheckContent(scene.GetResources(), problems);
     if (problems.Empty()) Velomire::CheckCameraContent(scene, problems);
+    CheckSprites(folder, problems);
     for (const std::string& line : problems.lines) std::fprintf(out, "%s\n", line.c_str());
     if (problems.Empty()) std::fprintf(out, "%s: no problems\n", folder.string().c_str());
     return problems.Empty() ? 0 : 1;

@@ -11,6 +11,7 @@
 #include <string>
 
 namespace Platform {
+struct ContentProblems;
 class Database;
 class OutboxAnalyticsClient;
 class SettingsStore;
@@ -37,6 +38,8 @@ public:
     /// Reads and checks every content file in `folder`, printing each problem as one line
     /// `file: field: what is wrong (expected ...)`; 0 when there is none, 1 otherwise.
     static int CheckAssets(const std::filesystem::path& folder, std::FILE* out);
+    /// Reports every picture in the content folder's sprites/ that cannot be read as a PNG.
+    static void CheckSprites(const std::filesystem::path& folder, Platform::ContentProblems& problems);
     /// Runs the program as the options ask and returns the exit code.
     int Run();
 

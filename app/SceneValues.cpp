@@ -61,8 +61,12 @@ std::unique_ptr<Platform::DataAsset> SceneValues::Read(const nlohmann::json& jso
     input.Float("horizontalSensitivity", values->horizontalSensitivity);
     input.Float("verticalSensitivity", values->verticalSensitivity);
 
+    const std::size_t beforePlayer = context.problems.lines.size();
     ReadWheel(root.Object("playerWheel"), values->playerWheel, WheelRigBuilder::Role::Player);
+    const bool playerRead = context.problems.lines.size() == beforePlayer;
+    const std::size_t beforeOpponent = context.problems.lines.size();
     ReadWheel(root.Object("opponentWheel"), values->opponentWheel, WheelRigBuilder::Role::Opponent);
+    const bool opponentRead = context.problems.lines.size() == beforeOpponent;
 
     JsonFields opponent = root.Object("opponent");
     opponent.Float("speedLerp", values->opponentSpeedLerp, 0.0f, 1000.0f);
@@ -77,10 +81,10 @@ std::unique_ptr<Platform::DataAsset> SceneValues::Read(const nlohmann::json& jso
     generation.Vec3("scale", g.scale);
     if (generation.Float("finishLength", g.finishLength) &&
         std::fabs(g.finishLength) > ContentLimits::MaxFinishLength) {
-        generation.Problem("finishLength", "is " + nlohmann::json(g.finishLength).dump() +
-                                               " m, over the cap on the finish length (expected -" +
-                                               nlohmann::json(ContentLimits::MaxFinishLength).dump() + " to " +
-                                               nlohmann::json(ContentLimits::MaxFinishLength).dump() + " m)");
+        generation.Problem("finishLength", "is " + JsonFields::FloatText(g.finishLength) +
+                                               " m, over the cap on the finish length (expected " +
+                                               JsonFields::FloatText(-ContentLimits::MaxFinishLength) + " to " +
+                                               JsonFields::FloatText(ContentLimits::MaxFinishLength) + " m)");
     }
     generation.Vec3("finishOffset", g.finishOffset);
     if (const auto it = generation.Json().find("levels"); it == generation.Json().end()) {
@@ -97,6 +101,7 @@ std::unique_ptr<Platform::DataAsset> SceneValues::Read(const nlohmann::json& jso
         }
     }
 
+    const std::size_t beforeFinish = context.problems.lines.size();
     JsonFields finish = root.Object("finish");
     FinishBuilder::Values& fv = values->finish;
     finish.Vec3("offset", fv.offset);
@@ -109,9 +114,25 @@ std::unique_ptr<Platform::DataAsset> SceneValues::Read(const nlohmann::json& jso
     finish.Colour("prizeColor", fv.prizeColor, false);
     finish.Vec3("cannonPosition", fv.cannonPosition, false);
 
-    WheelRigBuilder::Validate(values->playerWheel.rig, context);
-    WheelRigBuilder::Validate(values->opponentWheel.rig, context);
-    FinishBuilder::Validate(values->finish, context);
+    const bool finishRead = context.problems.lines.size() == beforeFinish;
+
+    // The builders' own checks name fields within their section; a section whose reads already
+    // failed is not checked again, as its refused fields still hold their defaults.
+    const auto within = [&context](const char* section) {
+        return Platform::ContentReadContext{context.file, context.problems, context.fieldPrefix + section + "."};
+    };
+    if (playerRead) {
+        Platform::ContentReadContext player = within("playerWheel");
+        WheelRigBuilder::Validate(values->playerWheel.rig, player);
+    }
+    if (opponentRead) {
+        Platform::ContentReadContext opponentWheel = within("opponentWheel");
+        WheelRigBuilder::Validate(values->opponentWheel.rig, opponentWheel);
+    }
+    if (finishRead) {
+        Platform::ContentReadContext finishContext = within("finish");
+        FinishBuilder::Validate(values->finish, finishContext);
+    }
     return values;
 }
 

@@ -11,6 +11,7 @@
 
 #include "platform/engine/Resources.h"
 
+#include <map>
 #include <set>
 #include <string>
 
@@ -51,13 +52,26 @@ void CheckContent(Platform::Resources& resources, Platform::ContentProblems& pro
         pooled.insert(match.prefab);
 
     std::set<int> available;
+    // Two templates of one number would share one pool, and which of them a level got would
+    // depend on load order.
+    std::map<int, const Platform::Prefab*> firstOfNumber;
     for (const auto& match : resources.LoadAllTemplateMatches<LevelRoadBlock>()) {
+        const Platform::Prefab& prefab = *match.prefab;
+        const std::string file = prefab.GetSource().empty() ? prefab.GetName() : prefab.GetSource();
         if (!match.component->endPosition) {
-            problems.Add(match.prefab->GetName(), "end",
-                         "the road-block template has no endPosition marker (expected an end marker)");
+            problems.Add(file, "end", "the road-block template has no endPosition marker (expected an end marker)");
             continue;
         }
-        available.insert(match.component->GetBlockNumber());
+        const int number = match.component->GetBlockNumber();
+        if (auto [first, added] = firstOfNumber.emplace(number, &prefab); !added) {
+            const Platform::Prefab& earlier = *first->second;
+            problems.Add(
+                file, "block",
+                std::to_string(number) + " is also the number of " +
+                    (earlier.GetSource().empty() ? "the template \"" + earlier.GetName() + "\"" : earlier.GetSource()) +
+                    " (expected each block number in one RoadBlock file only)");
+        }
+        available.insert(number);
     }
 
     for (Level* level : levels) {

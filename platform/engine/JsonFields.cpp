@@ -1,6 +1,7 @@
 #include "platform/engine/JsonFields.h"
 
 #include <cfloat>
+#include <charconv>
 #include <climits>
 #include <cmath>
 #include <cstdint>
@@ -25,6 +26,15 @@ bool HexColour(const std::string& text, Color& out) {
 }
 
 }  // namespace
+
+std::string JsonFields::FloatText(float value) {
+    char buffer[64];
+    const auto [end, error] = std::to_chars(buffer, buffer + sizeof buffer, value);
+    if (error != std::errc()) return nlohmann::json(value).dump();
+    std::string text(buffer, end);
+    if (std::isfinite(value) && text.find_first_of(".e") == std::string::npos) text += ".0";
+    return text;
+}
 
 std::optional<float> JsonFields::ToFloat(const nlohmann::json& v) {
     if (!v.is_number()) return std::nullopt;
@@ -123,8 +133,7 @@ bool JsonFields::Float(const char* field, float& out, float min, float max, bool
     float value = out;
     if (!Float(field, value, required)) return false;
     if (value < min || value > max) {
-        Problem(field, "is " + nlohmann::json(value).dump() + " (expected " + nlohmann::json(min).dump() + " to " +
-                           nlohmann::json(max).dump() + ")");
+        Problem(field, "is " + FloatText(value) + " (expected " + FloatText(min) + " to " + FloatText(max) + ")");
         return false;
     }
     out = value;

@@ -63,6 +63,9 @@ public:
     /// each key ("road[0]."), `kind` names what the object is ("a road surface").
     static void RejectUnknown(const nlohmann::json& object, ContentReadContext& context, const std::string& prefix,
                               std::initializer_list<const char*> allowed, const std::string& kind);
+    /// The shortest text that reads back as the same float ("0.01", not 0.009999999776482582), with
+    /// ".0" on whole numbers as JSON writes them.
+    static std::string FloatText(float value);
     /// What a number's problem is: "is not a number", or "is 1e+300, beyond what a float holds".
     static std::string NumberProblem(const nlohmann::json& value);
 

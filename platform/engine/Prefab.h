@@ -20,6 +20,10 @@ public:
     Prefab(std::string name, Builder builder);
 
     const std::string& GetName() const { return name; }
+    /// The content file the template was read from, relative to the asset folder; empty for
+    /// templates made in code.
+    const std::string& GetSource() const { return source; }
+    void SetSource(std::string file) { source = std::move(file); }
     /// Builds the tree under `root`.
     void Build(SceneObject& root) const { builder(root); }
     /// The template's own object tree, built on first use and kept inactive.
@@ -27,6 +31,7 @@ public:
 
 private:
     std::string name;
+    std::string source;
     Builder builder;
     mutable SceneObject* templateObject = nullptr;
     mutable const Scene* templateScene = nullptr;

@@ -5,6 +5,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -29,7 +30,10 @@ struct ContentProblems {
 struct ContentReadContext {
     std::string file;
     ContentProblems& problems;
-    void Problem(const std::string& field, const std::string& what) { problems.Add(file, field, what); }
+    /// Put before every field named, so a nested reader's "startState.radius" reads
+    /// "playerWheel.startState.radius".
+    std::string fieldPrefix = {};
+    void Problem(const std::string& field, const std::string& what) { problems.Add(file, fieldPrefix + field, what); }
 };
 
 /// The scene's loadable resources: data assets and templates, from the asset folder (JSON) and
@@ -66,9 +70,20 @@ public:
     void RegisterAssetType(const std::string& type, AssetReader reader);
     void RegisterTemplateType(const std::string& type, TemplateReader reader);
 
+    /// The largest content file read, bytes; the shipped ones are a few kilobytes.
+    static constexpr std::uintmax_t MaxFileBytes = 4u << 20;
+
     /// Reads every *.json below `folder`, in path order. Problems are collected, not thrown;
-    /// files with problems add nothing. A missing folder is one problem.
+    /// files with problems add nothing. A missing folder is one problem, and so is each folder
+    /// below that cannot be listed, each *.json that is no regular file (a folder, a FIFO, a
+    /// device) and each file over MaxFileBytes.
     void LoadFolder(const std::filesystem::path& folder, ContentProblems& problems);
+
+    /// What `path` is when it is not a regular file ("a folder", "a FIFO", ...), or empty.
+    static std::string NotAFile(const std::filesystem::path& path);
+    /// Reads the whole of `path` into `text` when it is a regular file of at most `limit` bytes;
+    /// otherwise returns what is wrong ("is a FIFO (expected ...)") and leaves `text` alone.
+    static std::string ReadSmallFile(const std::filesystem::path& path, std::uintmax_t limit, std::string& text);
 
 private:
     Scene& scene;

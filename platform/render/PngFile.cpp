@@ -1,6 +1,9 @@
 #include "platform/render/PngFile.h"
 
+#include "platform/engine/Resources.h"
+
 #include <cstring>
+#include <filesystem>
 #include <png.h>
 #include <string>
 #include <utility>
@@ -28,6 +31,17 @@ bool PngFile::Write(const std::string& path, const PixelImage& image, std::strin
 }
 
 bool PngFile::Read(const std::string& path, PixelImage& image, std::string& error) {
+    // A FIFO would block the read and a huge file would be taken whole into memory.
+    if (const std::string kind = Resources::NotAFile(path); !kind.empty()) {
+        error = "cannot read the PNG file '" + path + "': it is " + kind + ", not a regular file.";
+        return false;
+    }
+    std::error_code ec;
+    if (const std::uintmax_t size = std::filesystem::file_size(path, ec); !ec && size > MaxFileBytes) {
+        error = "cannot read the PNG file '" + path + "': it is " + std::to_string(size) + " bytes, over the " +
+                std::to_string(MaxFileBytes) + "-byte limit on a picture.";
+        return false;
+    }
     png_image png;
     std::memset(&png, 0, sizeof png);
     png.version = PNG_IMAGE_VERSION;

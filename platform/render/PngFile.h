@@ -2,6 +2,7 @@
 
 #include "platform/render/PixelImage.h"
 
+#include <cstdint>
 #include <string>
 
 namespace Platform {
@@ -16,6 +17,8 @@ public:
     /// Reads `path` into `image`, converted to 8-bit RGBA whatever the file's own format. On failure
     /// returns false, leaves `image` alone and puts one line naming the file and the cause into `error`.
     static bool Read(const std::string& path, PixelImage& image, std::string& error);
+    /// The largest picture file Read takes, bytes.
+    static constexpr std::uintmax_t MaxFileBytes = 16u << 20;
 };
 
 }  // namespace Platform
