@@ -2,6 +2,7 @@
 
 #include "game/camera/CameraFollow.h"
 #include "game/camera/CameraSettings.h"
+#include "game/camera/CameraShake.h"
 #include "game/camera/CameraTriggerBinder.h"
 #include "game/camera/ColorSheme.h"
 #include "game/camera/ColorShemeManager.h"
@@ -59,6 +60,7 @@ CameraRigBuilder::Rig CameraRigBuilder::Build(Platform::Scene& scene, const Came
     rig.camera->SetClipPlanes(settings.nearClipPlane, settings.farClipPlane);
     rig.camera->SetFieldOfView(settings.stateStart.fov);
     rig.mainCamera = &rig.cameraObject->AddComponent<MainCamera>();
+    rig.cameraObject->AddComponent<CameraShake>();
     rig.mainCamera->stateStart = settings.stateStart;
     rig.mainCamera->stateGame = settings.stateGame;
     rig.mainCamera->stateSucceed = settings.stateSucceed;

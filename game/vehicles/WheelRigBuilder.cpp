@@ -5,6 +5,7 @@
 #include "game/vehicles/CharacterGroundDetector.h"
 #include "game/vehicles/Frame.h"
 #include "game/vehicles/Person.h"
+#include "game/vehicles/RaceEffects.h"
 #include "game/vehicles/Seat.h"
 
 #include "platform/engine/Layers.h"
@@ -25,6 +26,7 @@
 #include "platform/render/Mesh.h"
 #include "platform/render/MeshBuilder.h"
 #include "platform/render/MeshRenderer.h"
+#include "platform/render/ParticleSystem.h"
 #include "platform/render/SkinnedMeshRenderer.h"
 #include "platform/tire/TireWorldSpaceBehaviour2D.h"
 
@@ -354,6 +356,62 @@ WheelRigBuilder::Rig WheelRigBuilder::Build(Platform::Scene& scene, const Values
     rig.person = &rider.AddComponent<Person>();
     rig.person->leftLeg = &leftPedal.GetTransform();
     rig.person->rightLeg = &rightPedal.GetTransform();
+
+    // Dust, landing puffs and, for the player, coin sparkles: each its own generator, seeded per
+    // wheel, so the effects never move the numbers a seeded run draws.
+    const auto emitter = [&](const char* part, Platform::ParticleSystem::Settings settings) {
+        SceneObject& object = scene.CreateObject(name + part, &chassis);
+        return &object.AddComponent<Platform::ParticleSystem>(settings);
+    };
+    const std::uint64_t seed = isPlayer ? 11u : 23u;
+    Platform::ParticleSystem::Settings dust;
+    dust.capacity = 48;
+    dust.burstCount = 0;
+    dust.lifetimeMin = 0.3f;
+    dust.lifetimeMax = 0.6f;
+    dust.speedMin = 0.8f;
+    dust.speedMax = 2.4f;
+    dust.spreadAngle = 70.0f;
+    dust.direction = {-0.8f, 0.6f, 0.0f};
+    dust.gravity = {0.0f, -1.5f, 0.0f};
+    dust.startColorA = {0.95f, 0.9f, 0.78f, 0.85f};
+    dust.startColorB = {0.82f, 0.76f, 0.64f, 0.7f};
+    dust.sizeMin = 0.12f;
+    dust.sizeMax = 0.28f;
+    dust.seed = seed;
+    Platform::ParticleSystem::Settings puff = dust;
+    puff.capacity = 40;
+    puff.lifetimeMin = 0.3f;
+    puff.lifetimeMax = 0.55f;
+    puff.speedMin = 1.5f;
+    puff.speedMax = 3.5f;
+    puff.spreadAngle = 160.0f;
+    puff.direction = {0.0f, 1.0f, 0.0f};
+    puff.gravity = {0.0f, -3.0f, 0.0f};
+    puff.sizeMin = 0.18f;
+    puff.sizeMax = 0.38f;
+    puff.seed = seed + 1u;
+    rig.effects = &chassis.AddComponent<RaceEffects>();
+    rig.effects->character = rig.character;
+    rig.effects->body = rig.body;
+    rig.effects->collider = rig.collider;
+    rig.effects->dust = emitter("Dust", dust);
+    rig.effects->puff = emitter("Puff", puff);
+    if (isPlayer) {
+        Platform::ParticleSystem::Settings sparkle = puff;
+        sparkle.capacity = 36;
+        sparkle.lifetimeMin = 0.25f;
+        sparkle.lifetimeMax = 0.5f;
+        sparkle.spreadAngle = 360.0f;
+        sparkle.gravity = {0.0f, -2.0f, 0.0f};
+        sparkle.startColorA = {1.0f, 0.88f, 0.25f, 1.0f};
+        sparkle.startColorB = {1.0f, 1.0f, 0.9f, 1.0f};
+        sparkle.sizeMin = 0.08f;
+        sparkle.sizeMax = 0.18f;
+        sparkle.seed = seed + 2u;
+        rig.effects->sparkle = emitter("Sparkle", sparkle);
+        rig.effects->shakesCamera = true;
+    }
 
     root.SetActive(true);
     return rig;

@@ -28,6 +28,7 @@ class CharacterAttachecBodyFix;
 class CharacterGroundDetector;
 class Frame;
 class Person;
+class RaceEffects;
 class Seat;
 
 /// Builds one complete racing wheel, the player's or the opponent's, the way the scene would have
@@ -120,6 +121,8 @@ public:
         Seat* seat = nullptr;
         /// The rider on the seat.
         Person* person = nullptr;
+        /// Dust, landing puffs, coin sparkles and the hard-landing shake.
+        RaceEffects* effects = nullptr;
     };
 
     WheelRigBuilder() = delete;

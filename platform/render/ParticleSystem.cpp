@@ -46,6 +46,7 @@ ParticleSystem::ParticleSystem(const Settings& value) : ParticleSystem() {
         return;
     }
     settings = value;
+    own.seed(settings.seed);
     particles.reserve(static_cast<std::size_t>(settings.capacity));
 }
 
@@ -56,6 +57,7 @@ bool ParticleSystem::SetSettings(const Settings& value) {
         return false;
     }
     settings = value;
+    own.seed(settings.seed);
     if (particles.size() > static_cast<std::size_t>(settings.capacity)) {
         particles.resize(static_cast<std::size_t>(settings.capacity));
     }
@@ -93,26 +95,33 @@ void ParticleSystem::Emit(int count) {
     for (int i = 0; i < count; ++i) EmitOne(origin, axis);
 }
 
+float ParticleSystem::Draw(float min, float max) {
+    if (settings.seed == 0) return Random::Range(min, max);
+    // 24 random bits, as the shared generator gives them.
+    constexpr std::uint64_t kSteps = (1u << 24);
+    return min + (max - min) * static_cast<float>(own() % (kSteps + 1)) / static_cast<float>(kSteps);
+}
+
 void ParticleSystem::EmitOne(Vector3 origin, Vector3 axis) {
     if (particles.size() >= static_cast<std::size_t>(settings.capacity)) return;
     Particle p;
     p.position = origin;
-    p.lifetime = Random::Range(settings.lifetimeMin, settings.lifetimeMax);
-    const float speed = Random::Range(settings.speedMin, settings.speedMax);
+    p.lifetime = Draw(settings.lifetimeMin, settings.lifetimeMax);
+    const float speed = Draw(settings.speedMin, settings.speedMax);
 
     // Uniform over the spherical cap: cos of the angle from the axis is uniform in [cos(half), 1].
     const float half = settings.spreadAngle * 0.5f * Mathf::Deg2Rad;
-    const float cosTheta = Random::Range(std::cos(half), 1.0f);
+    const float cosTheta = Draw(std::cos(half), 1.0f);
     const float sinTheta = std::sqrt(std::max(0.0f, 1.0f - cosTheta * cosTheta));
-    const float phi = Random::Range(0.0f, 2.0f * Mathf::Pi);
+    const float phi = Draw(0.0f, 2.0f * Mathf::Pi);
     const Vector3 helper = std::fabs(axis.z) < 0.9f ? Vector3{0.0f, 0.0f, 1.0f} : Vector3{1.0f, 0.0f, 0.0f};
     const Vector3 u = Vector3::Cross(axis, helper).Normalized();
     const Vector3 v = Vector3::Cross(axis, u);
     const Vector3 dir = axis * cosTheta + (u * std::cos(phi) + v * std::sin(phi)) * sinTheta;
     p.velocity = dir * speed;
 
-    p.color = Color::Lerp(settings.startColorA, settings.startColorB, Random::Value());
-    p.size = Random::Range(settings.sizeMin, settings.sizeMax);
+    p.color = Color::Lerp(settings.startColorA, settings.startColorB, Draw(0.0f, 1.0f));
+    p.size = Draw(settings.sizeMin, settings.sizeMax);
     particles.push_back(p);
 }
 

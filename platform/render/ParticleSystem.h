@@ -4,6 +4,8 @@
 #include "platform/engine/Component.h"
 #include "platform/engine/Vector3.h"
 
+#include <cstdint>
+#include <random>
 #include <span>
 #include <vector>
 
@@ -65,6 +67,10 @@ public:
         float sizeMax = 0.2f;
         /// Runs on real time, ignoring the global time scale.
         bool useUnscaledTime = false;
+        /// 0: draws from the engine's shared generator. Otherwise from a generator of this system's
+        /// own, seeded with this number when the settings are set: effects that come and go with
+        /// play then never shift the numbers the rest of a seeded run draws.
+        std::uint64_t seed = 0;
     };
 
     ParticleSystem();
@@ -100,6 +106,8 @@ protected:
 
 private:
     void EmitOne(Vector3 origin, Vector3 axis);
+    /// Uniform in [min, max] from the generator the settings choose.
+    float Draw(float min, float max);
 
     Settings settings;
     std::vector<Particle> particles;
@@ -108,6 +116,7 @@ private:
     float cycleTime = 0.0f;
     /// Fraction of a particle owed by the stream rate, carried between frames.
     float streamCarry = 0.0f;
+    std::mt19937_64 own;
 };
 
 }  // namespace Platform

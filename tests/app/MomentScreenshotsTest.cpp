@@ -20,6 +20,7 @@
 #include "platform/engine/SceneObject.h"
 #include "platform/physics/CircleCollider2D.h"
 #include "platform/render/Camera.h"
+#include "platform/render/ParticleSystem.h"
 #include "platform/render/PixelImage.h"
 #include "platform/render/PngFile.h"
 #include "platform/render/Ray.h"
@@ -45,6 +46,13 @@
 #include <vector>
 
 namespace {
+
+/// Takes the live particles (dust, puffs, sparkles) out of the scene; emission goes on.
+void ClearEffects(Platform::Scene& scene) {
+    std::vector<Platform::ParticleSystem*> systems;
+    scene.FindComponents<Platform::ParticleSystem>(systems, true);
+    for (Platform::ParticleSystem* system : systems) system->Clear();
+}
 
 // The window reads the icons from the content folder the game found; offscreen frames do the same.
 Platform::SdlRenderBackend::Settings SpritesOf(const Velomire::App::GameRuntime& runtime) {
@@ -232,6 +240,9 @@ TEST_F(MomentScreenshotsTest, StartRaceSettlementAndResultLookAsAPlayerSeesThem)
             due.push_back(Moment::Result);
         for (Moment m : due) {
             if (shots.count(m)) continue;
+            // Dust and sparkles are drawn over everything; the mid-race frame measures the tires
+            // themselves, so it is drawn without the live ones.
+            if (m == Moment::Race) ClearEffects(scene);
             backend->DrawFrame(scene, Platform::Camera::FindMain(scene));
             std::string captureError;
             if (!backend->CaptureFrame(shots[m], captureError)) {

@@ -21,6 +21,7 @@
 #include "platform/engine/SceneObject.h"
 #include "platform/physics/CircleCollider2D.h"
 #include "platform/render/Camera.h"
+#include "platform/render/ParticleSystem.h"
 #include "platform/render/PixelImage.h"
 #include "platform/render/PngFile.h"
 #include "platform/sdl/SdlRenderBackend.h"
@@ -41,6 +42,13 @@
 #include <vector>
 
 namespace {
+
+/// Takes the live particles (dust, puffs, sparkles) out of the scene; emission goes on.
+void ClearEffects(Platform::Scene& scene) {
+    std::vector<Platform::ParticleSystem*> systems;
+    scene.FindComponents<Platform::ParticleSystem>(systems, true);
+    for (Platform::ParticleSystem* system : systems) system->Clear();
+}
 
 // The window reads the icons from the content folder the game found; offscreen frames do the same.
 Platform::SdlRenderBackend::Settings SpritesOf(const Velomire::App::GameRuntime& runtime) {
@@ -122,6 +130,8 @@ TEST_F(ScreenshotTest, MidRaceFrameShowsSkyGroundAndThePlayersWheelWhereTheCamer
     Platform::Scene& scene = runtime.GetScene();
     const Platform::Camera* camera = Platform::Camera::FindMain(scene);
     ASSERT_NE(camera, nullptr);
+    // Dust and sparkles are drawn over everything; this frame measures the tire itself.
+    ClearEffects(scene);
     backend->DrawFrame(scene, camera);
     Platform::PixelImage image;
     ASSERT_TRUE(backend->CaptureFrame(image, error)) << error;
