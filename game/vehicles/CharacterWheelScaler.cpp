@@ -6,6 +6,7 @@
 #include "platform/engine/SceneObject.h"
 #include "platform/physics/CircleCollider2D.h"
 #include "platform/physics/PhysicsMaterial2D.h"
+#include "platform/physics/PhysicsWorld2D.h"
 #include "platform/physics/WheelJoint2D.h"
 #include "platform/render/SkinnedMeshRenderer.h"
 #include "platform/tire/TireWorldSpaceBehaviour2D.h"
@@ -20,8 +21,6 @@ using Platform::Mathf::Lerp;
 
 namespace {
 
-/// Box2D moves a body by at most this angle in one step.
-constexpr float kMaxRotationPerStep = 0.5f * Platform::Mathf::Pi;
 /// Stay clear of the cap, so a wheel at full speed never has its rotation cut by the solver.
 constexpr float kRotationCapMargin = 0.9f;
 
@@ -29,7 +28,7 @@ constexpr float kRotationCapMargin = 0.9f;
 
 float CharacterWheelScaler::GetMaxMotorSpeed(float fixedDeltaTime) {
     if (!(fixedDeltaTime > 0.0f)) return 0.0f;
-    return kRotationCapMargin * kMaxRotationPerStep / fixedDeltaTime;
+    return kRotationCapMargin * Platform::PhysicsWorld2D::MaxRotationPerStep / fixedDeltaTime;
 }
 
 void CharacterWheelScaler::OnCreate() {

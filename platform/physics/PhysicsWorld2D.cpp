@@ -17,6 +17,8 @@
 
 namespace Platform {
 
+static_assert(PhysicsWorld2D::MaxRotationPerStep == b2_maxRotation, "the rotation cap must be Box2D's own");
+
 namespace {
 
 bool ValidLayer(int layer) { return layer >= 0 && layer < 32; }

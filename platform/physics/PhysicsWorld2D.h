@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/engine/Mathf.h"
 #include "platform/engine/SceneSystem.h"
 #include "platform/engine/Vector2.h"
 #include "platform/physics/Collision2D.h"
@@ -54,6 +55,9 @@ public:
 
     /// A layer mask that lets every layer through.
     static constexpr unsigned AllLayers = 0xFFFFFFFFu;
+    /// The most a body turns in one step, radians: the solver clips anything faster, so at the
+    /// 0.02 s step no wheel spins faster than about 78 rad/s.
+    static constexpr float MaxRotationPerStep = 0.5f * Mathf::Pi;
 
     PhysicsWorld2D();
     explicit PhysicsWorld2D(const Def& def);
