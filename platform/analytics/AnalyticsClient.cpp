@@ -1,28 +1,21 @@
 #include "platform/analytics/AnalyticsClient.h"
 
 #include "platform/analytics/NullAnalytics.h"
+#include "platform/engine/ServiceLocator.h"
 
 namespace Platform {
 
 namespace {
 
-struct AnalyticsState {
-    NullAnalytics fallback;
-    AnalyticsClient* current = nullptr;
-};
-
-AnalyticsState& State() {
-    static AnalyticsState state;
-    return state;
+ServiceLocator<AnalyticsClient, NullAnalytics>& Locator() {
+    static ServiceLocator<AnalyticsClient, NullAnalytics> locator;
+    return locator;
 }
 
 }  // namespace
 
-AnalyticsClient& AnalyticsClient::Get() {
-    AnalyticsState& s = State();
-    return s.current ? *s.current : s.fallback;
-}
+AnalyticsClient& AnalyticsClient::Get() { return Locator().Get(); }
 
-void AnalyticsClient::Set(AnalyticsClient* client) { State().current = client; }
+void AnalyticsClient::Set(AnalyticsClient* client) { Locator().Set(client); }
 
 }  // namespace Platform

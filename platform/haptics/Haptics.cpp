@@ -1,28 +1,21 @@
 #include "platform/haptics/Haptics.h"
 
+#include "platform/engine/ServiceLocator.h"
 #include "platform/haptics/NullHaptics.h"
 
 namespace Platform {
 
 namespace {
 
-struct HapticsState {
-    NullHaptics fallback;
-    Haptics* current = nullptr;
-};
-
-HapticsState& State() {
-    static HapticsState state;
-    return state;
+ServiceLocator<Haptics, NullHaptics>& Locator() {
+    static ServiceLocator<Haptics, NullHaptics> locator;
+    return locator;
 }
 
 }  // namespace
 
-Haptics& Haptics::Get() {
-    HapticsState& s = State();
-    return s.current ? *s.current : s.fallback;
-}
+Haptics& Haptics::Get() { return Locator().Get(); }
 
-void Haptics::Set(Haptics* haptics) { State().current = haptics; }
+void Haptics::Set(Haptics* haptics) { Locator().Set(haptics); }
 
 }  // namespace Platform

@@ -1,34 +1,26 @@
 #include "platform/storage/PlayerSettings.h"
 
+#include "platform/engine/ServiceLocator.h"
 #include "platform/storage/MemorySettingsStore.h"
 
 namespace Platform {
 
 namespace {
 
-struct PlayerSettingsState {
-    MemorySettingsStore fallback;
-    SettingsStore* store = nullptr;
-};
-
-PlayerSettingsState& State() {
-    static PlayerSettingsState state;
-    return state;
+ServiceLocator<SettingsStore, MemorySettingsStore>& Locator() {
+    static ServiceLocator<SettingsStore, MemorySettingsStore> locator;
+    return locator;
 }
 
 }  // namespace
 
-void PlayerSettings::SetStore(SettingsStore* store) { State().store = store; }
+void PlayerSettings::SetStore(SettingsStore* store) { Locator().Set(store); }
 
-SettingsStore& PlayerSettings::GetStore() {
-    PlayerSettingsState& s = State();
-    return s.store ? *s.store : s.fallback;
-}
+SettingsStore& PlayerSettings::GetStore() { return Locator().Get(); }
 
 void PlayerSettings::Reset() {
-    PlayerSettingsState& s = State();
-    s.store = nullptr;
-    s.fallback.Clear();
+    Locator().Set(nullptr);
+    Locator().GetFallback().Clear();
 }
 
 }  // namespace Platform
