@@ -121,23 +121,18 @@ private:
     }
 
     std::optional<float> RequiredNumber(const json& object, const char* key, const std::string& prefix,
-                                        const std::string& expected) {
+                                        const std::string& expected, bool coordinate = false) {
         const json* value = Member(object, key);
         if (!value) {
             Problem(prefix + key, "is missing (expected " + expected + ")");
             return std::nullopt;
         }
-        return Number(*value, prefix + key, expected);
+        return coordinate ? Coordinate(*value, prefix + key, expected) : Number(*value, prefix + key, expected);
     }
 
     std::optional<float> RequiredCoordinate(const json& object, const char* key, const std::string& prefix,
                                             const std::string& expected) {
-        const json* value = Member(object, key);
-        if (!value) {
-            Problem(prefix + key, "is missing (expected " + expected + ")");
-            return std::nullopt;
-        }
-        return Coordinate(*value, prefix + key, expected);
+        return RequiredNumber(object, key, prefix, expected, true);
     }
 
     std::optional<bool> OptionalBool(const json& object, const char* key, const std::string& prefix, bool fallback) {

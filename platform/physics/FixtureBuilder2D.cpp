@@ -35,6 +35,18 @@ void FixtureBuilder2D::Reject(const std::string& problem) const {
     Refuse(collider.Describe(), problem + " That shape was left out.");
 }
 
+void FixtureBuilder2D::Attach(const b2Shape& shape) {
+    b2FixtureDef fd;
+    fd.shape = &shape;
+    fd.density = collider.density;
+    fd.friction = collider.GetFriction();
+    fd.restitution = collider.GetBounciness();
+    fd.isSensor = collider.isTrigger;
+    fd.userData.pointer = reinterpret_cast<uintptr_t>(&collider);
+    collider.fixtures.push_back(body.CreateFixture(&fd));
+    ++made;
+}
+
 void FixtureBuilder2D::AddCircle(Vector2 center, float radius) {
     float r = ScaleLength(radius);
     Vector2 c = ToBody(center);
@@ -45,15 +57,7 @@ void FixtureBuilder2D::AddCircle(Vector2 center, float radius) {
     b2CircleShape shape;
     shape.m_p = ToB2(c);
     shape.m_radius = r;
-    b2FixtureDef fd;
-    fd.shape = &shape;
-    fd.density = collider.density;
-    fd.friction = collider.GetFriction();
-    fd.restitution = collider.GetBounciness();
-    fd.isSensor = collider.isTrigger;
-    fd.userData.pointer = reinterpret_cast<uintptr_t>(&collider);
-    collider.fixtures.push_back(body.CreateFixture(&fd));
-    ++made;
+    Attach(shape);
 }
 
 void FixtureBuilder2D::AddPolygon(const Vector2* points, int count) {
@@ -80,15 +84,7 @@ void FixtureBuilder2D::AddPolygon(const Vector2* points, int count) {
     }
     b2PolygonShape shape;
     shape.Set(vertices, count);
-    b2FixtureDef fd;
-    fd.shape = &shape;
-    fd.density = collider.density;
-    fd.friction = collider.GetFriction();
-    fd.restitution = collider.GetBounciness();
-    fd.isSensor = collider.isTrigger;
-    fd.userData.pointer = reinterpret_cast<uintptr_t>(&collider);
-    collider.fixtures.push_back(body.CreateFixture(&fd));
-    ++made;
+    Attach(shape);
 }
 
 void FixtureBuilder2D::AddChain(const Vector2* points, int count, bool loop, Vector2 prevVertex, Vector2 nextVertex) {
@@ -126,15 +122,7 @@ void FixtureBuilder2D::AddChain(const Vector2* points, int count, bool loop, Vec
         }
         shape.CreateChain(vertices.data(), count, ToB2(prev), ToB2(next));
     }
-    b2FixtureDef fd;
-    fd.shape = &shape;
-    fd.density = collider.density;
-    fd.friction = collider.GetFriction();
-    fd.restitution = collider.GetBounciness();
-    fd.isSensor = collider.isTrigger;
-    fd.userData.pointer = reinterpret_cast<uintptr_t>(&collider);
-    collider.fixtures.push_back(body.CreateFixture(&fd));
-    ++made;
+    Attach(shape);
 }
 
 }  // namespace Platform

@@ -6,6 +6,7 @@
 #include <string>
 
 class b2Body;
+class b2Shape;
 
 namespace Platform {
 
@@ -37,6 +38,8 @@ public:
 
 private:
     Vector2 ToBody(Vector2 local) const;
+    /// Makes one fixture of `shape` with the collider's material, density and trigger flag.
+    void Attach(const b2Shape& shape);
     float ScaleLength(float length) const;
 
     Collider2D& collider;
