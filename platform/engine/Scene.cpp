@@ -275,56 +275,33 @@ void Scene::RunPendingStarts() {
 }
 
 void Scene::RunFixedUpdate() {
-    std::size_t n = fixedList.size();
-    for (std::size_t i = 0; i < n; ++i) {
-        Component* c = fixedList[i];
-        if (!c || !c->enabledCalled || !c->started) continue;
-        c->OnFixedUpdate();
-        if (!c->usesFixedUpdate && fixedList[i] == c) {
-            fixedList[i] = nullptr;
-            c->inFixedList = false;
-            listsDirty = true;
-        }
-    }
+    RunHookList(fixedList, &Component::OnFixedUpdate, &Component::usesFixedUpdate, &Component::inFixedList, true);
 }
 
 void Scene::RunUpdate() {
-    std::size_t n = updateList.size();
-    for (std::size_t i = 0; i < n; ++i) {
-        Component* c = updateList[i];
-        if (!c || !c->enabledCalled || !c->started) continue;
-        c->OnUpdate();
-        if (!c->usesUpdate && updateList[i] == c) {
-            updateList[i] = nullptr;
-            c->inUpdateList = false;
-            listsDirty = true;
-        }
-    }
+    RunHookList(updateList, &Component::OnUpdate, &Component::usesUpdate, &Component::inUpdateList, true);
 }
 
 void Scene::RunLateUpdate() {
-    std::size_t n = lateList.size();
-    for (std::size_t i = 0; i < n; ++i) {
-        Component* c = lateList[i];
-        if (!c || !c->enabledCalled || !c->started) continue;
-        c->OnLateUpdate();
-        if (!c->usesLateUpdate && lateList[i] == c) {
-            lateList[i] = nullptr;
-            c->inLateList = false;
-            listsDirty = true;
-        }
-    }
+    RunHookList(lateList, &Component::OnLateUpdate, &Component::usesLateUpdate, &Component::inLateList, true);
 }
 
 void Scene::RunIKPass() {
-    std::size_t n = ikList.size();
+    RunHookList(ikList, &Component::OnIKPass, &Component::usesIKPass, &Component::inIKList, false);
+}
+
+void Scene::RunHookList(std::vector<Component*>& list, void (Component::*hook)(), bool Component::*uses,
+                        bool Component::*inList, bool afterStart) {
+    // Components added while the list is walked wait for the next walk; one whose hook turned out
+    // to be the base version (it has none of its own) leaves the list, if it still holds its slot.
+    const std::size_t n = list.size();
     for (std::size_t i = 0; i < n; ++i) {
-        Component* c = ikList[i];
-        if (!c || !c->enabledCalled) continue;
-        c->OnIKPass();
-        if (!c->usesIKPass && ikList[i] == c) {
-            ikList[i] = nullptr;
-            c->inIKList = false;
+        Component* c = list[i];
+        if (!c || !c->enabledCalled || (afterStart && !c->started)) continue;
+        (c->*hook)();
+        if (!(c->*uses) && list[i] == c) {
+            list[i] = nullptr;
+            c->*inList = false;
             listsDirty = true;
         }
     }

@@ -126,6 +126,9 @@ private:
         RoutineStep step;
     };
 
+    /// Calls `hook` on each enabled component of `list` (started ones only, with `afterStart`).
+    void RunHookList(std::vector<Component*>& list, void (Component::*hook)(), bool Component::*uses,
+                     bool Component::*inList, bool afterStart);
     void Activate(SceneObject& object);
     void Deactivate(SceneObject& object);
     void EnableComponent(Component& c);
