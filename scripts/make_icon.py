@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Draws the game's application icon: a big wheel and a small one on a road under the sky.
 
-Writes one 8-bit RGBA PNG per size, smoothed by 3 x 3 supersampling, into the folder given:
+Writes one 8-bit RGBA PNG per size, drawn like the sprites, into the folder given:
     python3 scripts/make_icon.py OUT_FOLDER 64 256     # OUT_FOLDER/64/velomire.png, ...
 """
 
@@ -9,9 +9,8 @@ import math
 import pathlib
 import sys
 
-from make_sprites import rounded_box, write_png
+from make_sprites import mix, render, rounded_box, write_png
 
-SAMPLES = 3
 SKY_TOP = (0.36, 0.66, 0.95)
 SKY_LOW = (0.82, 0.91, 0.98)
 ROAD = (0.35, 0.55, 0.27)
@@ -20,10 +19,6 @@ TIRE = (0.13, 0.14, 0.18)
 PLAYER_RIM = (0.98, 0.62, 0.16)
 OPPONENT_RIM = (0.85, 0.25, 0.30)
 HUB = (0.93, 0.94, 0.96)
-
-
-def mix(a, b, t):
-    return tuple(x + (y - x) * t for x, y in zip(a, b))
 
 
 def wheel(px, py, cx, cy, radius, rim):
@@ -43,7 +38,7 @@ def wheel(px, py, cx, cy, radius, rim):
     return rim
 
 
-def picture(px, py):
+def colour_at(px, py):
     """Colour at (px, py), y running down, or None outside the rounded tile."""
     if rounded_box(px, py, 0.5, 0.5, 0.47, 0.47, 0.16) > 0.0:
         return None
@@ -55,28 +50,9 @@ def picture(px, py):
     return mix(SKY_TOP, SKY_LOW, py / 0.75)
 
 
-def render(size):
-    rows = []
-    for y in range(size):
-        row = bytearray()
-        for x in range(size):
-            r = g = b = a = 0.0
-            for sy in range(SAMPLES):
-                for sx in range(SAMPLES):
-                    colour = picture((x + (sx + 0.5) / SAMPLES) / size, (y + (sy + 0.5) / SAMPLES) / size)
-                    if colour is None:
-                        continue
-                    r += colour[0]
-                    g += colour[1]
-                    b += colour[2]
-                    a += 1.0
-            if a > 0.0:
-                row += bytes((round(255 * r / a), round(255 * g / a), round(255 * b / a),
-                              round(255 * a / SAMPLES ** 2)))
-            else:
-                row += bytes(4)
-        rows.append(bytes(row))
-    return rows
+def picture(px, py):
+    colour = colour_at(px, py)
+    return None if colour is None else tuple(colour) + (1.0,)
 
 
 def main():
@@ -89,7 +65,7 @@ def main():
         size = int(text)
         folder = out / str(size)
         folder.mkdir(parents=True, exist_ok=True)
-        write_png(folder / "velomire.png", render(size))
+        write_png(folder / "velomire.png", render(picture, size, size))
 
 
 if __name__ == "__main__":

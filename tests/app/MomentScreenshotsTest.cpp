@@ -29,6 +29,7 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
 
+#include "OffscreenSprites.h"
 #include "support/FreshGameTest.h"
 #include "support/GameHarness.h"
 #include "support/ScriptedSession.h"
@@ -52,13 +53,6 @@ void ClearEffects(Platform::Scene& scene) {
     std::vector<Platform::ParticleSystem*> systems;
     scene.FindComponents<Platform::ParticleSystem>(systems, true);
     for (Platform::ParticleSystem* system : systems) system->Clear();
-}
-
-// The window reads the icons from the content folder the game found; offscreen frames do the same.
-Platform::SdlRenderBackend::Settings SpritesOf(const Velomire::App::GameRuntime& runtime) {
-    Platform::SdlRenderBackend::Settings settings;
-    settings.spriteFolder = (runtime.GetAssetsFolder() / "sprites").string();
-    return settings;
 }
 
 namespace fs = std::filesystem;
@@ -202,7 +196,7 @@ TEST_F(MomentScreenshotsTest, StartRaceSettlementAndResultLookAsAPlayerSeesThem)
     ASSERT_TRUE(runtime.Start(error)) << error;
     Platform::Scene& scene = runtime.GetScene();
     TestSupport::FitScreen(scene, kWidth, kHeight);
-    auto backend = Platform::SdlRenderBackend::CreateOffscreen(kWidth, kHeight, SpritesOf(runtime), error);
+    auto backend = Platform::SdlRenderBackend::CreateOffscreen(kWidth, kHeight, TestSupport::SpritesOf(runtime), error);
     ASSERT_NE(backend, nullptr) << error;
     auto* start = scene.FindComponent<Velomire::UI::Start>(true);
     auto* splash = scene.FindComponent<Velomire::UI::Splash>(true);

@@ -28,6 +28,7 @@
 #include "platform/ui/Canvas.h"
 #include "platform/ui/EventSystem.h"
 
+#include "OffscreenSprites.h"
 #include "support/FreshGameTest.h"
 #include "support/GameHarness.h"
 #include "support/ScriptedSession.h"
@@ -48,13 +49,6 @@ void ClearEffects(Platform::Scene& scene) {
     std::vector<Platform::ParticleSystem*> systems;
     scene.FindComponents<Platform::ParticleSystem>(systems, true);
     for (Platform::ParticleSystem* system : systems) system->Clear();
-}
-
-// The window reads the icons from the content folder the game found; offscreen frames do the same.
-Platform::SdlRenderBackend::Settings SpritesOf(const Velomire::App::GameRuntime& runtime) {
-    Platform::SdlRenderBackend::Settings settings;
-    settings.spriteFolder = (runtime.GetAssetsFolder() / "sprites").string();
-    return settings;
 }
 
 namespace fs = std::filesystem;
@@ -125,7 +119,7 @@ TEST_F(ScreenshotTest, MidRaceFrameShowsSkyGroundAndThePlayersWheelWhereTheCamer
     ASSERT_TRUE(RaceFor(runtime, kFramesRacing));
 
     std::string error;
-    auto backend = Platform::SdlRenderBackend::CreateOffscreen(kWidth, kHeight, SpritesOf(runtime), error);
+    auto backend = Platform::SdlRenderBackend::CreateOffscreen(kWidth, kHeight, TestSupport::SpritesOf(runtime), error);
     ASSERT_NE(backend, nullptr) << error;
     Platform::Scene& scene = runtime.GetScene();
     const Platform::Camera* camera = Platform::Camera::FindMain(scene);
@@ -232,7 +226,7 @@ TEST_F(ScreenshotTest, TheHapticsSwitchShowsItsIconForEachSetting) {
     frames(60);
     ASSERT_FALSE(settings->isFolded) << "the gear did not unfold the panel";
 
-    auto backend = Platform::SdlRenderBackend::CreateOffscreen(kWidth, kHeight, SpritesOf(runtime), error);
+    auto backend = Platform::SdlRenderBackend::CreateOffscreen(kWidth, kHeight, TestSupport::SpritesOf(runtime), error);
     ASSERT_NE(backend, nullptr) << error;
     // The "off" icon crosses the phone out with a red slash; the "on" icon has no red at all. A
     // plain disc, or the disc with a text glyph, has neither the slash nor the phone's dark body.
