@@ -114,7 +114,8 @@ JsonFields JsonFields::Object(const char* field) const {
         Problem(field, "is not an object (expected { ... })");
         v = nullptr;
     }
-    return JsonFields(v ? *v : nlohmann::json::object(), context, PathOf(field));
+    static const nlohmann::json empty = nlohmann::json::object();
+    return JsonFields(v ? *v : empty, context, PathOf(field));
 }
 
 bool JsonFields::Float(const char* field, float& out, bool required) const {

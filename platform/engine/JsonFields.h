@@ -18,7 +18,10 @@ namespace Platform {
 /// `path` prefixes field names so nested objects read "wheel.endState.motorSpeed".
 class JsonFields {
 public:
+    /// Reads `object` in place: it must outlive these fields. A document can nest thousands of
+    /// levels deep, and copying it would recurse once per level.
     JsonFields(const nlohmann::json& object, ContentReadContext& context, std::string path = {});
+    JsonFields(nlohmann::json&& object, ContentReadContext& context, std::string path = {}) = delete;
 
     /// Whether the field is present.
     bool Has(const char* field) const;
@@ -72,7 +75,7 @@ public:
 private:
     const nlohmann::json* Find(const char* field, bool required) const;
 
-    nlohmann::json object;
+    const nlohmann::json& object;
     ContentReadContext& context;
     std::string path;
 };

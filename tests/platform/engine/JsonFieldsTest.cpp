@@ -22,7 +22,8 @@ struct ReadCase {
 std::vector<std::string> ReadOne(const ReadCase& c, bool& result) {
     Platform::ContentProblems problems;
     Platform::ContentReadContext context{"f.json", problems};
-    const JsonFields fields(json::parse(c.document), context, "wheel");
+    const json document = json::parse(c.document);
+    const JsonFields fields(document, context, "wheel");
     result = c.read(fields);
     return problems.lines;
 }
