@@ -1,13 +1,21 @@
 # `make` builds; `make run` plays the game, `make test` runs the tests (both install what is
-# missing first, through `make deps`); `make install PREFIX=...` and `make package` ship it.
+# missing first, through `make deps`; the tests include the browser's, so it builds the web page
+# too); `make install PREFIX=...` and `make package` ship it. `make web` builds the page and
+# `make serve-web` serves it.
 BUILD ?= build
 ASAN_BUILD ?= build-asan
+WEB_BUILD ?= build-web
 JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?=
 PREFIX ?= /usr/local
+WEB_CMAKE_FLAGS ?=
+# Where serve-web listens: loopback by default; HOST=0.0.0.0 lets a phone on the same network in.
+HOST ?= 127.0.0.1
+PORT ?= 8080
+export NODE_PATH ?= /usr/share/nodejs
 
 .DEFAULT_GOAL := build
-.PHONY: deps build run test test-asan bench install package clean
+.PHONY: deps build run test test-asan bench install package clean web serve-web bench-web
 
 define configure_and_build
 	cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo $(CMAKE_FLAGS)
@@ -24,9 +32,9 @@ run: deps
 	$(configure_and_build)
 	./$(BUILD)/app/velomire
 
-test: deps
+test: deps web
 	$(configure_and_build)
-	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
+	cd $(BUILD) && VELOMIRE_WEB_BUILD=$(abspath $(WEB_BUILD)) ctest --output-on-failure -j $(JOBS)
 
 test-asan: deps
 	cmake -S . -B $(ASAN_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DVELOMIRE_SANITIZE=ON $(CMAKE_FLAGS)
@@ -43,5 +51,18 @@ install: build
 package: build
 	cd $(BUILD) && cpack
 
+web: deps
+	./scripts/build-web-deps $(WEB_BUILD)/deps
+	emcmake cmake -S web -B $(WEB_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Release \
+		-DVELOMIRE_WEB_DEPS=$(abspath $(WEB_BUILD))/deps/prefix $(WEB_CMAKE_FLAGS) >/dev/null
+	cmake --build $(WEB_BUILD) -j $(JOBS)
+
+serve-web: web
+	node web/serve.js --root $(WEB_BUILD) --host $(HOST) --port $(PORT)
+
+bench-web: web
+	node bench/web_figures.js
+
+# The web build's libraries (build-web/deps) are kept: they take minutes to build.
 clean:
 	rm -rf $(BUILD) $(ASAN_BUILD)

@@ -135,9 +135,18 @@ bool Autoplay::FindScreens() {
 }
 
 bool Autoplay::Play(int attempts, std::FILE* report) {
+    if (!Begin(report)) return false;
+    Progress progress;
+    while ((progress = Step(attempts)) == Progress::Playing) {
+        if (afterFrame && !afterFrame()) break;
+    }
+    out = nullptr;
+    return progress != Progress::Stuck && allFinished;
+}
+
+bool Autoplay::Begin(std::FILE* report) {
     out = report;
-    bool allFinished = true;
-    const Platform::Time& time = runtime.GetScene().GetTime();
+    allFinished = true;
     if (!FindScreens()) {
         Platform::Log::Error(
             "autoplay: the game scene has no interface to play through (event system, splash, start, "
@@ -146,29 +155,27 @@ bool Autoplay::Play(int attempts, std::FILE* report) {
     }
     // The splash curtain has asked for the first reset when the scene loaded.
     EnterPhase(Phase::WaitingToStart);
+    return true;
+}
 
-    while (true) {
-        if (!Frame()) {
-            allFinished = false;
-            break;
-        }
-        if (runFrame) {
-            runFrame();
-        } else {
-            runtime.Frame();
-        }
-        if (afterFrame && !afterFrame()) break;
-        if (phase == Phase::Racing && !resultIn && time.time - raceStart > kMaxRaceSeconds) {
-            Platform::Log::Error("autoplay: level " + std::to_string(LevelsManager::GetLevel()) +
-                                 " did not finish within " + std::to_string(static_cast<int>(kMaxRaceSeconds)) +
-                                 " s of racing; counting it as lost");
-            allFinished = false;
-            Events::RequestGameLose.Call();
-        }
-        if (phase == Phase::Result && static_cast<int>(results.size()) >= attempts) break;
+Autoplay::Progress Autoplay::Step(int attempts) {
+    const Platform::Time& time = runtime.GetScene().GetTime();
+    if (!Frame()) return Progress::Stuck;
+    if (runFrame) {
+        runFrame();
+    } else {
+        runtime.Frame();
     }
-    out = nullptr;
-    return allFinished;
+    if (phase == Phase::Racing && !resultIn && time.time - raceStart > kMaxRaceSeconds) {
+        Platform::Log::Error("autoplay: level " + std::to_string(LevelsManager::GetLevel()) + " did not finish within " +
+                             std::to_string(static_cast<int>(kMaxRaceSeconds)) + " s of racing; counting it as lost");
+        allFinished = false;
+        Events::RequestGameLose.Call();
+    }
+    if (phase == Phase::Result && static_cast<int>(results.size()) >= attempts) {
+        return allFinished ? Progress::Finished : Progress::Stuck;
+    }
+    return Progress::Playing;
 }
 
 void Autoplay::EnterPhase(Phase next) {

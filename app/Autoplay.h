@@ -89,6 +89,14 @@ public:
     /// attempt ends, so a run stopped half-way has reported every attempt it finished. Returns
     /// false if an attempt could not be finished (it is reported as lost and an error is logged).
     bool Play(int attempts, std::FILE* out);
+    /// How play stands after a Step.
+    enum class Progress { Playing, Finished, Stuck };
+    /// Play in pieces, for loops that cannot block (a web page's animation frames): Begin once
+    /// with where the lines go (false, with an error logged, when the scene has no interface to
+    /// play through), then Step while it answers Playing; each Step runs one bot frame and one
+    /// game frame. Stuck: an attempt could not be finished, or the game stopped answering.
+    bool Begin(std::FILE* out);
+    Progress Step(int attempts);
     const std::vector<AttemptResult>& GetResults() const { return results; }
     /// What the bot sees of the race right now: the wheel, and the road the game camera shows.
     BotView CurrentView() const;
@@ -133,6 +141,7 @@ private:
     AfterFrame afterFrame;
     RunFrame runFrame;
     std::FILE* out = nullptr;
+    bool allFinished = true;
     std::vector<AttemptResult> results;
     std::optional<double> leadMeters;
     std::optional<double> crossSpeed;

@@ -23,6 +23,9 @@
 #include "platform/storage/Database.h"
 #include "platform/storage/PlayerSettings.h"
 #include "platform/storage/SqliteSettingsStore.h"
+#ifdef __EMSCRIPTEN__
+#include "platform/web/WebStorage.h"
+#endif
 
 #include <algorithm>
 #include <cstdio>
@@ -78,6 +81,12 @@ bool GameRuntime::OpenSettings(std::string& error) {
     dbOptions.tables.push_back(Platform::SqliteSettingsStore::Schema());
     dbOptions.tables.push_back(Platform::OutboxAnalyticsClient::Schema());
     dbOptions.exclusive = true;
+#ifdef __EMSCRIPTEN__
+    // A web page's file system has no shared memory for a write-ahead log, and it lives in memory
+    // until it is written back to the browser's IndexedDB, after every commit.
+    dbOptions.writeAheadLog = false;
+    dbOptions.onCommit = &Platform::WebStorage::RequestSync;
+#endif
     Platform::Database::OpenResult opened = Platform::Database::Open(dataFolder, dbOptions);
     if (!opened) {
         error = "velomire: " + opened.error;

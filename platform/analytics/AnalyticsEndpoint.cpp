@@ -1,37 +1,21 @@
 #include "platform/analytics/AnalyticsEndpoint.h"
 
-#include <curl/curl.h>
+#include "platform/analytics/UrlParts.h"
 
 #include <cstdlib>
-#include <memory>
 
 namespace Platform {
 
 namespace {
 
-struct UrlDeleter {
-    void operator()(CURLU* url) const { curl_url_cleanup(url); }
-};
-using UrlHandle = std::unique_ptr<CURLU, UrlDeleter>;
-
-std::string Part(CURLU* url, CURLUPart part) {
-    char* value = nullptr;
-    if (curl_url_get(url, part, &value, 0) != CURLUE_OK || value == nullptr) return {};
-    std::string text = value;
-    curl_free(value);
-    return text;
-}
-
 // Checks `url` and says what is wrong with it, naming where it came from; empty when usable.
 std::string CheckUrl(const std::string& url, std::string_view source) {
     std::string where = "analytics URL '" + url + "' from " + std::string(source);
-    UrlHandle handle(curl_url());
-    if (!handle) return "cannot check " + where + ": out of memory";
-    CURLUcode code = curl_url_set(handle.get(), CURLUPART_URL, url.c_str(), CURLU_NON_SUPPORT_SCHEME);
-    if (code != CURLUE_OK) return where + " is not a URL (" + curl_url_strerror(code) + ")";
-    std::string scheme = Part(handle.get(), CURLUPART_SCHEME);
+    UrlParts parts = UrlParts::Parse(url);
+    if (!parts.error.empty()) return where + " is not a URL (" + parts.error + ")";
+    const std::string& scheme = parts.scheme;
     if (scheme != "http" && scheme != "https") return where + " is not http:// or https://";
-    if (Part(handle.get(), CURLUPART_HOST).empty()) return where + " names no host";
+    if (parts.host.empty()) return where + " names no host";
     return {};
 }
 
@@ -51,15 +35,7 @@ std::string CheckKey(std::string_view key) {
 }  // namespace
 
 std::string AnalyticsEndpoint::RedactedUrl() const {
-    UrlHandle handle(curl_url());
-    if (!handle || curl_url_set(handle.get(), CURLUPART_URL, url.c_str(), CURLU_NON_SUPPORT_SCHEME) != CURLUE_OK) {
-        return "(unreadable analytics URL)";
-    }
-    curl_url_set(handle.get(), CURLUPART_USER, nullptr, 0);
-    curl_url_set(handle.get(), CURLUPART_PASSWORD, nullptr, 0);
-    curl_url_set(handle.get(), CURLUPART_QUERY, nullptr, 0);
-    curl_url_set(handle.get(), CURLUPART_FRAGMENT, nullptr, 0);
-    std::string shown = Part(handle.get(), CURLUPART_URL);
+    std::string shown = UrlParts::WithoutSecrets(url);
     return shown.empty() ? "(unreadable analytics URL)" : shown;
 }
 

@@ -54,14 +54,14 @@ OutboxAnalyticsClient::OutboxAnalyticsClient(Database& db, Options o) : database
     DropOldestPastLimit();
 
     if (options.endpoint.IsSet()) {
-        AnalyticsDelivery::Settings settings;
+        Delivery::Settings settings;
         settings.endpoint = options.endpoint;
         settings.databasePath = database.Path();
         settings.batchSize = options.batchSize;
         settings.firstRetryDelay = options.firstRetryDelay;
         settings.maxRetryDelay = options.maxRetryDelay;
         settings.requestTimeout = options.requestTimeout;
-        delivery = std::make_unique<AnalyticsDelivery>(std::move(settings));
+        delivery = std::make_unique<Delivery>(std::move(settings));
     }
 }
 

@@ -2,6 +2,9 @@
 
 #include "platform/analytics/AnalyticsClient.h"
 #include "platform/analytics/AnalyticsDelivery.h"
+#ifdef __EMSCRIPTEN__
+#include "platform/web/FetchAnalyticsDelivery.h"
+#endif
 #include "platform/analytics/AnalyticsEndpoint.h"
 #include "platform/storage/Statement.h"
 #include "platform/storage/TableSchema.h"
@@ -44,7 +47,13 @@ public:
         std::chrono::milliseconds requestTimeout{10000};
     };
 
-    using DeliveryStatus = AnalyticsDelivery::Status;
+    /// A background thread on the desktop; the browser's fetch() in a web page, which has no threads.
+#ifdef __EMSCRIPTEN__
+    using Delivery = FetchAnalyticsDelivery;
+#else
+    using Delivery = AnalyticsDelivery;
+#endif
+    using DeliveryStatus = Delivery::Status;
 
     /// The outbox table, to pass in Database::Options::tables before opening. Ids are never
     /// reused, so a collector can drop the repeats of a retried batch by id.
@@ -105,7 +114,7 @@ private:
     // removals are subtracted when needed. Counting avoids a table scan at every Flush.
     std::int64_t counted = 0;
     bool overflowLogged = false;
-    std::unique_ptr<AnalyticsDelivery> delivery;
+    std::unique_ptr<Delivery> delivery;
 };
 
 }  // namespace Platform

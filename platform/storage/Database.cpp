@@ -529,11 +529,13 @@ Attempt TryOpen(const fs::path& path, const Database::Options& options, const st
 
     std::string error;
     std::string mode;
-    rc = RunOne(db.Get(), "PRAGMA journal_mode = WAL", error, &mode);
+    const char* wanted = options.writeAheadLog ? "wal" : "delete";
+    rc = RunOne(db.Get(), std::string("PRAGMA journal_mode = ") + wanted, error, &mode);
     if (rc != SQLITE_OK) return FromError(rc, path, error);
-    if (mode != "wal") {
-        return Fail(Verdict::Failed, "cannot keep a write-ahead log for settings database " + path.string() +
-                                         " (journal mode stays " + mode + ")");
+    if (mode != wanted) {
+        return Fail(Verdict::Failed,
+                    "cannot keep a " + std::string(options.writeAheadLog ? "write-ahead log" : "rollback journal") +
+                        " for settings database " + path.string() + " (journal mode stays " + mode + ")");
     }
     // Each write is one committed statement. With the write-ahead log, NORMAL syncs only when the
     // log is checkpointed, not on every commit: a commit is in the operating system's hands once
@@ -732,6 +734,17 @@ Database::OpenResult Database::Open(const fs::path& folder, const Options& optio
     for (const std::string& note : attempt.notes) Log::Warning(note);
     result.database.reset(
         new Database(attempt.connection, std::move(path), std::move(names), std::exchange(lock, -1), options));
+    if (options.onCommit != nullptr) {
+        result.database->onCommit = options.onCommit;
+        // SQLite calls the hook as a commit begins; returning 0 lets it go ahead.
+        sqlite3_commit_hook(
+            attempt.connection,
+            [](void* database) {
+                static_cast<Database*>(database)->onCommit();
+                return 0;
+            },
+            result.database.get());
+    }
     return result;
 }
 

@@ -20,7 +20,8 @@ namespace Platform {
 /// never deleted), one line names both paths, and a fresh file takes its place; an expendable
 /// table they cannot use is renamed aside inside the file instead. Tables declared differently
 /// but equivalently (INT for INTEGER, no NOT NULL, extra columns that need no value) are used as
-/// they are. The connection is in write-ahead-log mode, so a crash loses no committed write.
+/// they are. The connection is in write-ahead-log mode (a rollback journal where asked), so a crash loses no
+/// committed write.
 ///
 /// Writes never hold up the game's frame: an owner starts one with BeginWrite, which waits only
 /// a few milliseconds for another connection's lock, and keeps its changes queued for the next
@@ -44,6 +45,13 @@ public:
         /// Hold the data folder for this process alone while the database is open (the game does;
         /// tools that only read the file after a run do not). A second holder is refused.
         bool exclusive = false;
+        /// Write-ahead log (true) or rollback journal: the log needs shared memory, which a web
+        /// page's file system lacks. Usually true.
+        bool writeAheadLog = true;
+        /// Called whenever a transaction of the game's connection commits, from inside the
+        /// commit: it may only schedule work (a web page copies the file to lasting storage
+        /// after it). Null: nothing is called.
+        void (*onCommit)() = nullptr;
     };
 
     /// How BeginWrite went.
@@ -145,6 +153,7 @@ private:
     // When the current spell of busy tries began; empty time when the last try got the lock.
     Clock::time_point busySince{};
     bool busyWarned = false;
+    void (*onCommit)() = nullptr;
 };
 
 }  // namespace Platform

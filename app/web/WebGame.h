@@ -1,0 +1,73 @@
+#pragma once
+
+#include "app/Autoplay.h"
+#include "app/CommandLine.h"
+#include "app/GameRuntime.h"
+
+#include <cstdio>
+#include <memory>
+#include <string>
+
+namespace Platform {
+class Haptics;
+class SdlTextMeasurer;
+class SdlWindow;
+}  // namespace Platform
+
+namespace Velomire::App {
+
+/// The game in a web page: the same runtime as the desktop's, driven by the browser's animation
+/// frames (emscripten_set_main_loop) instead of a blocking loop, drawing into the page's canvas
+/// through SDL's WebGL renderer, with touch and mouse through SDL's events. The page passes the
+/// query parameters as command-line switches (see web/shell.html); --headless there means "fast":
+/// the bot plays as many frames as fit in each animation frame, on the fixed 1/60 s clock, and
+/// the picture shows only now and then. The bot's JSON lines go to standard output, which the page
+/// shows in the console and in <pre id="log">. Once the bot has played its attempts the game
+/// ends as the desktop program does when its bot is done: the scene is torn down (a won level
+/// counts then, as when a player quits on the result screen), the data folder is written back,
+/// and the page says so; the next visit starts where the bot left off. A page being closed ends
+/// the game the same way.
+class WebGame {
+public:
+    explicit WebGame(Options options);
+    ~WebGame();
+    WebGame(const WebGame&) = delete;
+    WebGame& operator=(const WebGame&) = delete;
+
+    /// Starts the runtime and the window; false with one line in `error` when it cannot.
+    bool Start(std::string& error);
+    /// One animation frame: events, game frames, drawing. Nothing once the game has ended.
+    void AnimationFrame();
+    /// Ends the game: stops the animation frames, tears the scene down (its last writes commit)
+    /// and writes the data folder back at once. Later calls do nothing.
+    void End();
+
+    /// The game on the page, for the page's test and measuring hooks; null before Start.
+    static WebGame* Running();
+    /// The running game's runtime; null once it has ended.
+    GameRuntime* GetRuntime() { return runtime.get(); }
+    /// Frames drawn and presented so far.
+    long long GetFramesDrawn() const { return framesDrawn; }
+    /// Wall milliseconds the last animation frame spent in the game (frames and drawing).
+    double GetLastFrameMilliseconds() const { return lastFrameMilliseconds; }
+    /// 0 no bot, 1 playing, 2 finished its attempts, 3 stuck.
+    int GetBotState() const;
+
+private:
+    void PlayFrame(double now);
+    void BotFrames(double start);
+    void Draw();
+
+    Options options;
+    std::unique_ptr<GameRuntime> runtime;
+    std::unique_ptr<Platform::SdlWindow> window;
+    std::unique_ptr<Platform::SdlTextMeasurer> measurer;
+    std::unique_ptr<Platform::Haptics> haptics;
+    std::unique_ptr<Autoplay> bot;
+    Autoplay::Progress botProgress = Autoplay::Progress::Playing;
+    double lastFrameAt = 0.0;
+    double lastFrameMilliseconds = 0.0;
+    long long framesDrawn = 0;
+};
+
+}  // namespace Velomire::App

@@ -1,0 +1,31 @@
+#include "app/CommandLine.h"
+#include "app/web/WebGame.h"
+
+#include "platform/web/WebStorage.h"
+
+#include <emscripten/emscripten.h>
+
+#include <cstdio>
+#include <memory>
+
+int main(int argc, char** argv) {
+    Velomire::App::ParseResult parsed = Velomire::App::ParseCommandLine(argc, argv);
+    if (parsed.exitCode) {
+        std::FILE* out = *parsed.exitCode == 0 ? stdout : stderr;
+        std::fprintf(out, "%s\n", parsed.message.c_str());
+        return *parsed.exitCode;
+    }
+    Velomire::App::Options options = parsed.options;
+    if (options.dataDir.empty()) options.dataDir = Platform::WebStorage::Folder;
+    // The page lives on after main returns; so does the game, until the tab closes.
+    auto* game = new Velomire::App::WebGame(options);
+    std::string error;
+    if (!game->Start(error)) {
+        std::fprintf(stderr, "%s\n", error.c_str());
+        delete game;
+        return 1;
+    }
+    emscripten_set_main_loop_arg([](void* g) { static_cast<Velomire::App::WebGame*>(g)->AnimationFrame(); }, game, 0,
+                                 0);
+    return 0;
+}
