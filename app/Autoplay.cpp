@@ -167,8 +167,9 @@ Autoplay::Progress Autoplay::Step(int attempts) {
         runtime.Frame();
     }
     if (phase == Phase::Racing && !resultIn && time.time - raceStart > kMaxRaceSeconds) {
-        Platform::Log::Error("autoplay: level " + std::to_string(LevelsManager::GetLevel()) + " did not finish within " +
-                             std::to_string(static_cast<int>(kMaxRaceSeconds)) + " s of racing; counting it as lost");
+        Platform::Log::Error("autoplay: level " + std::to_string(LevelsManager::GetLevel()) +
+                             " did not finish within " + std::to_string(static_cast<int>(kMaxRaceSeconds)) +
+                             " s of racing; counting it as lost");
         allFinished = false;
         Events::RequestGameLose.Call();
     }

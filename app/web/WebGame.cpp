@@ -1,6 +1,7 @@
 #include "app/web/WebGame.h"
 
 #include "app/BotStrategy.h"
+#include "app/ContentLocation.h"
 
 #include "screens/Splash.h"
 #include "screens/Start.h"
@@ -70,12 +71,28 @@ WebGame* WebGame::Running() { return running; }
 
 bool WebGame::Start(std::string& error) {
     if (!runtime->Start(error)) return false;
+    // The page's files hold the content and the fonts in one folder (see web/CMakeLists.txt).
+    const Platform::SearchPath::Result sprites = FindSprites(runtime->GetAssetsFolder());
+    const FontLocation fonts = FindFonts(runtime->GetAssetsFolder(), runtime->GetAssetsFolder());
+    for (const std::string* problem : {&sprites.error, &fonts.error}) {
+        if (problem->empty()) continue;
+        error = "velomire: " + *problem;
+        return false;
+    }
     Platform::SdlWindow::Def windowDef;
-    windowDef.render.spriteFolder = (runtime->GetAssetsFolder() / "sprites").string();
+    windowDef.render.spriteFolder = sprites.found.string();
+    windowDef.render.fonts.regular = fonts.regular.string();
+    windowDef.render.fonts.bold = fonts.bold.string();
     window = Platform::SdlWindow::Create(windowDef, error);
-    if (!window) return false;
-    measurer = Platform::SdlTextMeasurer::Create({}, error);
-    if (!measurer) return false;
+    if (!window) {
+        error = "velomire: " + error;
+        return false;
+    }
+    measurer = Platform::SdlTextMeasurer::Create(windowDef.render.fonts, error);
+    if (!measurer) {
+        error = "velomire: " + error;
+        return false;
+    }
     Platform::TextMeasurer::Set(measurer.get());
     if (Platform::WebHaptics::Available()) {
         haptics = std::make_unique<Platform::WebHaptics>();
@@ -86,7 +103,7 @@ bool WebGame::Start(std::string& error) {
     window->SetPointerSink(scene.FindSystem<Platform::EventSystem>());
     if (!options.autoplay.empty()) {
         bot = std::make_unique<Autoplay>(*runtime, BotStrategy::Create(options.autoplay));
-        if (!bot->Begin()) {
+        if (!bot->Begin(stdout)) {
             error = "velomire: the bot cannot play this scene";
             return false;
         }
@@ -136,7 +153,6 @@ void WebGame::BotFrames(double start) {
     } while (options.headless && botProgress == Autoplay::Progress::Playing &&
              emscripten_get_now() - start < kFastBudgetMilliseconds);
     if (botProgress == Autoplay::Progress::Playing) return;
-    bot->WriteResults(stdout);
     if (botProgress == Autoplay::Progress::Stuck) {
         std::fprintf(stderr, "velomire: the bot could not finish its %d level attempt(s)\n", options.levels);
     }

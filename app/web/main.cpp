@@ -17,6 +17,8 @@ int main(int argc, char** argv) {
     }
     Velomire::App::Options options = parsed.options;
     if (options.dataDir.empty()) options.dataDir = Platform::WebStorage::Folder;
+    // The page's files put the content here (see web/CMakeLists.txt).
+    if (options.assetsDir.empty()) options.assetsDir = "/assets";
     // The page lives on after main returns; so does the game, until the tab closes.
     auto* game = new Velomire::App::WebGame(options);
     std::string error;

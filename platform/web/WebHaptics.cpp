@@ -1,7 +1,5 @@
 #include "platform/web/WebHaptics.h"
 
-#include "platform/sdl/SdlHaptics.h"
-
 #include <emscripten/emscripten.h>
 
 namespace Platform {
@@ -24,8 +22,16 @@ EM_JS(void, velomire_vibrate, (int milliseconds), {
 bool WebHaptics::Available() { return velomire_can_vibrate() != 0; }
 
 int WebHaptics::MillisecondsFor(HapticType type) {
-    // A phone has one motor: the desktop pulse's length carries its feel.
-    return SdlHaptics::PulseFor(type).milliseconds;
+    // A phone has one motor, so a pulse's length carries its feel: as long as the desktop's rumble.
+    switch (type) {
+        case HapticType::MediumImpact:
+            return 40;
+        case HapticType::Success:
+            return 120;
+        case HapticType::Failure:
+            return 250;
+    }
+    return 0;
 }
 
 void WebHaptics::Play(HapticType type) { velomire_vibrate(MillisecondsFor(type)); }

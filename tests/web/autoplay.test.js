@@ -16,13 +16,13 @@ function nativeBinary() {
   return binary;
 }
 
-function nativeLine(args) {
+function nativeLines(args) {
   const data = fs.mkdtempSync(path.join(os.tmpdir(), "velomire-native-"));
   try {
     const out = execFileSync(nativeBinary(), ["--headless", "--data-dir", data, ...args], {
       encoding: "utf8", timeout: 120000,
     });
-    return JSON.parse(out.trim().split("\n").pop());
+    return out.trim().split("\n").filter((l) => l.startsWith("{")).map((l) => JSON.parse(l));
   } finally {
     fs.rmSync(data, { recursive: true, force: true });
   }
@@ -51,7 +51,7 @@ describe("the bot in the page", () => {
   });
 
   it("finishes level 1 as the desktop build does, and the next visit starts at level 2", async () => {
-    const expected = nativeLine(["--autoplay", "smart", "--levels", "1", "--seed", "1"]);
+    const [expected] = nativeLines(["--autoplay", "smart", "--levels", "1", "--seed", "1"]);
     const page = await session.open("autoplay=smart&levels=1&seed=1&fast=1");
     const consoleSeen = () => page.consoleLines.filter((l) => l.startsWith("{"));
     const [line, ...rest] = await botLines(page);
@@ -61,7 +61,7 @@ describe("the bot in the page", () => {
     assert.equal(line.tile, expected.tile);
     assert.ok(Math.abs(line.race_time - expected.race_time) <= 0.01 * expected.race_time,
               `race_time ${line.race_time} in the page, ${expected.race_time} on the desktop`);
-    assert.ok(consoleSeen().some((l) => l === JSON.stringify(line).replace(/\.0(?=[,}])/g, "") || l.includes("\"level\"")),
+    assert.ok(consoleSeen().some((l) => JSON.stringify(JSON.parse(l)) === JSON.stringify(line)),
               "the line did not reach the console");
     const same = JSON.stringify(line) === JSON.stringify(expected);
     console.log(`page:    ${JSON.stringify(line)}\ndesktop: ${JSON.stringify(expected)}\n` +
@@ -75,13 +75,16 @@ describe("the bot in the page", () => {
     await page.close();
   });
 
-  it("plays several attempts, one line each", async () => {
+  it("plays several attempts, one line each, with the desktop's results", async () => {
+    const expected = nativeLines(["--autoplay", "smart", "--levels", "2", "--seed", "3"]);
     const page = await session.open("autoplay=smart&levels=2&seed=3&fast=1");
     const lines = await botLines(page);
     assert.equal(lines.length, 2);
-    for (const l of lines) {
-      assert.deepEqual(Object.keys(l), ["level", "result", "coins_on_level", "coins_total", "race_time", "tile"]);
-    }
+    lines.forEach((line, i) => {
+      assert.deepEqual(Object.keys(line), Object.keys(expected[i]));
+      assert.deepEqual([line.level, line.result, line.tile], [expected[i].level, expected[i].result, expected[i].tile]);
+      assert.ok(Math.abs(line.race_time - expected[i].race_time) <= 0.01 * expected[i].race_time);
+    });
     await page.close();
   });
 

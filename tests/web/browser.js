@@ -58,8 +58,11 @@ async function startSession({ collector = false, collectorStatus } = {}) {
     return {
       browser,
       site,
+      // A page in a browser context of its own: its storage starts empty, as on a first visit.
       async open(query = "", viewport = PHONE) {
-        const page = await browser.newPage();
+        const context = await browser.createBrowserContext();
+        const page = await context.newPage();
+        page.once("close", () => context.close().catch(() => {}));
         const console = [];
         page.on("console", (m) => console.push(m.text()));
         page.on("pageerror", (e) => console.push("pageerror: " + e.message));
