@@ -56,14 +56,13 @@ describe("the page", () => {
     assert.deepEqual([layout.width, layout.height], [PHONE.width * 3, PHONE.height * 3]);
     assert.ok(layout.coverGone, "the loading cover still hides the game");
 
-    // Drawn, not blank: sky at the top, ground below, and many colours between.
+    // Drawn, not blank or one flat colour: the world, the riders and the screen's plates.
     const colours = await sampledColours(page);
-    const top = colours.find((c) => c.y > 0.05 && c.y < 0.07 && c.x > 0.5 && c.x < 0.6).rgb;
-    const bottom = colours.find((c) => c.y > 0.9 && c.x > 0.5).rgb;
-    assert.ok(top[2] > top[0] + 60, `the sky is not blue: ${top}`);
-    assert.ok(bottom[0] > bottom[2], `the ground is not earth-coloured: ${bottom}`);
     const distinct = new Set(colours.map((c) => c.rgb.map((v) => v >> 4).join(",")));
     assert.ok(distinct.size >= 12, `only ${distinct.size} colours on screen`);
+    // The caption's plate: dark under the caption, white letters in it.
+    const plate = colours.filter((c) => c.y > 0.13 && c.y < 0.22 && c.x > 0.2 && c.x < 0.8).map((c) => c.rgb);
+    assert.ok(plate.some(([r, g, b]) => r + g + b < 200), "no dark plate under the level caption");
     await page.close();
   });
 
