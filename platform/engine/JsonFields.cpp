@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 
 namespace Platform {
 
@@ -29,9 +30,19 @@ bool HexColour(const std::string& text, Color& out) {
 
 std::string JsonFields::FloatText(float value) {
     char buffer[64];
+#ifdef __EMSCRIPTEN__
+    // The web build's C++ library has no std::to_chars for floats: the fewest digits that read back
+    // as the same float, as to_chars gives.
+    for (int digits = 1; digits <= 9; ++digits) {
+        std::snprintf(buffer, sizeof buffer, "%.*g", digits, static_cast<double>(value));
+        if (!std::isfinite(value) || std::strtof(buffer, nullptr) == value) break;
+    }
+    std::string text(buffer);
+#else
     const auto [end, error] = std::to_chars(buffer, buffer + sizeof buffer, value);
     if (error != std::errc()) return nlohmann::json(value).dump();
     std::string text(buffer, end);
+#endif
     if (std::isfinite(value) && text.find_first_of(".e") == std::string::npos) text += ".0";
     return text;
 }

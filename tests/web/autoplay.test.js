@@ -28,6 +28,10 @@ function nativeLines(args) {
   }
 }
 
+// The desktop's headless screen is 9:16; the smart bot reads the road the camera shows, and a
+// taller phone screen shows more of it, so the comparison runs on a screen of the desktop's shape.
+const DESKTOP_SHAPE = { width: 540, height: 960, deviceScaleFactor: 1 };
+
 async function botLines(page) {
   await waitForHook(page, "velomire_bot_state", (v) => v >= 2, 120000);
   assert.equal(await hook(page, "velomire_bot_state"), 2, "the bot in the page got stuck");
@@ -52,7 +56,7 @@ describe("the bot in the page", () => {
 
   it("finishes level 1 as the desktop build does, and the next visit starts at level 2", async () => {
     const [expected] = nativeLines(["--autoplay", "smart", "--levels", "1", "--seed", "1"]);
-    const page = await session.open("autoplay=smart&levels=1&seed=1&fast=1");
+    const page = await session.open("autoplay=smart&levels=1&seed=1&fast=1", DESKTOP_SHAPE);
     const consoleSeen = () => page.consoleLines.filter((l) => l.startsWith("{"));
     const [line, ...rest] = await botLines(page);
     assert.equal(rest.length, 0);
@@ -77,7 +81,7 @@ describe("the bot in the page", () => {
 
   it("plays several attempts, one line each, with the desktop's results", async () => {
     const expected = nativeLines(["--autoplay", "smart", "--levels", "2", "--seed", "3"]);
-    const page = await session.open("autoplay=smart&levels=2&seed=3&fast=1");
+    const page = await session.open("autoplay=smart&levels=2&seed=3&fast=1", DESKTOP_SHAPE);
     const lines = await botLines(page);
     assert.equal(lines.length, 2);
     lines.forEach((line, i) => {
