@@ -16,6 +16,7 @@
 #include "game/levels/LevelsManager.h"
 #include "game/race/ProgressManager.h"
 #include "game/services/AnalyticsManager.h"
+#include "game/services/SoundManager.h"
 #include "game/services/VibrationManager.h"
 #include "game/vehicles/Coin.h"
 #include "game/vehicles/FinishBuilder.h"
@@ -117,6 +118,7 @@ void AssembleGameScene(Platform::Scene& scene) {
     scene.CreateObject("ScoreManager", &root).AddComponent<ScoreManager>();
     scene.CreateObject("AnalyticsManager", &root).AddComponent<AnalyticsManager>();
     scene.CreateObject("VibrationManager", &root).AddComponent<VibrationManager>();
+    scene.CreateObject("SoundManager", &root).AddComponent<SoundManager>();
 
     Platform::SceneObject& input = scene.CreateObject("Input", &root);
     auto& touchpad = scene.CreateObject("Touchpad", &input).AddComponent<Touchpad>();

@@ -5,10 +5,12 @@
 #include "app/ContentLocation.h"
 #include "app/GameRuntime.h"
 
+#include "platform/audio/Audio.h"
 #include "platform/engine/Application.h"
 #include "platform/engine/Log.h"
 #include "platform/haptics/Haptics.h"
 #include "platform/render/Camera.h"
+#include "platform/sdl/SdlAudio.h"
 #include "platform/sdl/SdlFontFiles.h"
 #include "platform/sdl/SdlFramePacer.h"
 #include "platform/sdl/SdlHaptics.h"
@@ -80,6 +82,9 @@ int WindowedGame::Run() {
     Platform::TextMeasurer::Set(measurer.get());
     // Until the first frame is on screen pulses go to the do-nothing service.
     std::unique_ptr<Platform::SdlHaptics> haptics;
+    // Sound starts with the first frame on screen too: a capture or a one-frame start-up timing
+    // never opens the audio device.
+    std::unique_ptr<Platform::SdlAudio> audio;
 
     Platform::Scene& scene = runtime.GetScene();
     window->AttachScene(&scene);
@@ -108,6 +113,10 @@ int WindowedGame::Run() {
         if (!haptics) {
             haptics = std::make_unique<Platform::SdlHaptics>();
             Platform::Haptics::Set(haptics.get());
+        }
+        if (!audio) {
+            audio = std::make_unique<Platform::SdlAudio>();
+            Platform::Audio::Set(audio.get());
         }
         return !Platform::Application::IsQuitRequested();
     };
@@ -148,6 +157,7 @@ int WindowedGame::Run() {
     window->SetPointerSink(nullptr);
     window->AttachScene(nullptr);
     Platform::Haptics::Set(nullptr);
+    Platform::Audio::Set(nullptr);
     Platform::TextMeasurer::Set(nullptr);
     return exitCode;
 }

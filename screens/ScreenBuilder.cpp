@@ -247,6 +247,10 @@ void BuildSettings(Platform::Scene& scene, SceneObject& canvas, const ScreenSett
                                                         {kTopLeft, kCentre, {110.0f, -265.0f}, {120.0f, 120.0f}}, kIcon,
                                                         Shape::Circle, "", 84.0f, kInk);
     toggle.onClick.Add<&Settings::OnHapticClicked>(settings);
+    auto& sound = MakeButton<Quarnix::UI::ButtonScale>(scene, root, "SoundButton",
+                                                       {kTopLeft, kCentre, {110.0f, -415.0f}, {120.0f, 120.0f}}, kIcon,
+                                                       Shape::Circle, "", 84.0f, kInk);
+    sound.onClick.Add<&Settings::OnSoundClicked>(settings);
 
     settings.visualHolder = &strip.AddComponent<Quarnix::Core::Base>();
     settings.settingsButton = &gear.GetObject().AddComponent<Quarnix::Core::Base>();
@@ -256,6 +260,10 @@ void BuildSettings(Platform::Scene& scene, SceneObject& canvas, const ScreenSett
     settings.hapticImage = toggle.target;
     settings.hapticEnabled = "haptic_on";
     settings.hapticDisabled = "haptic_off";
+    settings.soundButton = &sound.GetObject().AddComponent<Quarnix::Core::Base>();
+    settings.soundImage = sound.target;
+    settings.soundEnabled = "sound_on";
+    settings.soundDisabled = "sound_off";
     out.settings = &settings;
 }
 

@@ -1,5 +1,6 @@
 #include "screens/Settings.h"
 
+#include "game/services/SoundManager.h"
 #include "game/services/VibrationManager.h"
 
 #include "framework/events/Events.h"
@@ -34,6 +35,7 @@ void Settings::OnStartShowing() {
     visualHolder->SetHeight(visualFoldHeight);
     settingsButton->SetLocalRotationZ(0.0f);
     hapticButton->SetScale(0.0f);
+    if (soundButton) soundButton->SetScale(0.0f);
 }
 
 void Settings::Fold() {
@@ -44,6 +46,10 @@ void Settings::Fold() {
     settingsButton->Sequence({settingsButton->RotateLocalZ(0.0f, kStepTime).SetEase(Ease::InSine)});
     hapticButton->KillSequences(false);
     hapticButton->Sequence({hapticButton->Scale(0.0f, kStepTime).SetEase(Ease::InBack)});
+    if (soundButton) {
+        soundButton->KillSequences(false);
+        soundButton->Sequence({soundButton->Scale(0.0f, kStepTime).SetEase(Ease::InBack)});
+    }
 }
 
 void Settings::Unfold() {
@@ -56,6 +62,12 @@ void Settings::Unfold() {
     hapticButton->SetScale(0.0f);
     hapticButton->Sequence(
         {hapticButton->Delay(kStepTime), hapticButton->Scale(1.0f, kStepTime).SetEase(Ease::OutBack)});
+    if (soundButton) {
+        soundButton->KillSequences(false);
+        soundButton->SetScale(0.0f);
+        soundButton->Sequence(
+            {soundButton->Delay(kStepTime), soundButton->Scale(1.0f, kStepTime).SetEase(Ease::OutBack)});
+    }
     Events::RequestRigidVibration.Call();
 }
 
@@ -73,8 +85,14 @@ void Settings::OnHapticClicked() {
     RefreshIcon();
 }
 
+void Settings::OnSoundClicked() {
+    SoundManager::ToggleSound();
+    RefreshIcon();
+}
+
 void Settings::RefreshIcon() {
     hapticImage->SetSprite(VibrationManager::IsVibrationEnabled() ? hapticEnabled : hapticDisabled);
+    if (soundImage) soundImage->SetSprite(SoundManager::IsSoundEnabled() ? soundEnabled : soundDisabled);
 }
 
 }  // namespace Velomire::UI

@@ -12,9 +12,10 @@ class Image;
 namespace Velomire::UI {
 
 /// The small foldable panel shown while a freshly reset level waits for its first touch: a gear
-/// that unfolds a strip holding the haptics switch. Always shown folded; every gear click asks for
-/// a haptic pulse (an unfolding one twice), and the switch flips the stored haptics setting and
-/// shows its state with one of two icons.
+/// that unfolds a strip holding the haptics switch and, below it, the sound switch. Always shown
+/// folded; every gear click asks for a haptic pulse (an unfolding one twice), and each switch
+/// flips its stored setting and shows its state with one of two icons. The sound switch is built
+/// and animated like the haptics one and pops in and out with it.
 class Settings : public Quarnix::UI::CanvasElement {
 public:
     /// Length of a whole fold or unfold; each of its steps lasts half of it. 0.3 s.
@@ -36,6 +37,14 @@ public:
     std::string hapticEnabled;
     /// Sprite while haptics are off.
     std::string hapticDisabled;
+    /// The sound toggle; it pops in and out with the haptics toggle.
+    Quarnix::Core::Base* soundButton = nullptr;
+    /// Shows the sound state.
+    Platform::Image* soundImage = nullptr;
+    /// Sprite while sound is on.
+    std::string soundEnabled;
+    /// Sprite while sound is off.
+    std::string soundDisabled;
     /// Whether the panel is folded (or folding).
     bool isFolded = true;
 
@@ -47,9 +56,11 @@ public:
     void OnSettingsClicked();
     /// The toggle's click: flips haptics, then shows the new state.
     void OnHapticClicked();
+    /// The sound toggle's click: flips sound, then shows the new state.
+    void OnSoundClicked();
 
 protected:
-    /// Folded at once: icon refreshed, strip at visualFoldHeight, gear at 0 degrees, toggle at scale 0.
+    /// Folded at once: icons refreshed, strip at visualFoldHeight, gear at 0 degrees, toggles at scale 0.
     void OnStartShowing() override;
 
 private:

@@ -1,6 +1,7 @@
 #include "platform/engine/ClassState.h"
 
 #include "platform/analytics/AnalyticsClient.h"
+#include "platform/audio/Audio.h"
 #include "platform/engine/Application.h"
 #include "platform/engine/Log.h"
 #include "platform/haptics/Haptics.h"
@@ -12,6 +13,7 @@ namespace Platform {
 void ResetClassState() {
     PlayerSettings::Reset();
     Haptics::Set(nullptr);
+    Audio::Set(nullptr);
     AnalyticsClient::Set(nullptr);
     TextMeasurer::Set(nullptr);
     Application::ResetForTests();

@@ -1,5 +1,6 @@
 #include "screens/Settings.h"
 
+#include "game/services/SoundManager.h"
 #include "game/services/VibrationManager.h"
 
 #include "framework/core/Base.h"
@@ -117,6 +118,30 @@ TEST_F(SettingsTest, ThePanelHidesForTheRaceAndShowsFoldedWithTheStoredSwitchAtT
     EXPECT_TRUE(game.IsShown("Settings"));
     ExpectFolded();
     EXPECT_EQ(Icon(), Panel()->hapticEnabled) << "the icon matches the stored switch at every show";
+}
+
+TEST_F(SettingsTest, TheSoundSwitchPopsInWithTheHapticsOneAndFlipsTheStoredSoundAndItsIcon) {
+    Launch();
+    WaitForStartScreen();
+    EXPECT_EQ(Panel()->soundImage->GetSprite(), Panel()->soundEnabled) << "a fresh install has sound";
+    EXPECT_FLOAT_EQ(Panel()->soundButton->GetScaleX(), 0.0f);
+    ASSERT_TRUE(game.PressButton("SettingsButton"));
+    game.RunSeconds(Velomire::UI::Settings::FoldTime + 0.1f);
+    EXPECT_FLOAT_EQ(Panel()->soundButton->GetScaleX(), 1.0f);
+
+    const std::string key(Velomire::SoundManager::SoundKey);
+    ASSERT_TRUE(game.PressButton("SoundButton"));
+    EXPECT_EQ(game.GetSettings().GetInt(key, -1), 0);
+    EXPECT_EQ(Panel()->soundImage->GetSprite(), Panel()->soundDisabled);
+    EXPECT_EQ(Vibro(), 0) << "the sound switch touched the haptics";
+    game.RunFrames(1);
+    ASSERT_TRUE(game.PressButton("SoundButton"));
+    EXPECT_EQ(game.GetSettings().GetInt(key, -1), 1);
+    EXPECT_EQ(Panel()->soundImage->GetSprite(), Panel()->soundEnabled);
+
+    ASSERT_TRUE(game.PressButton("SettingsButton"));
+    game.RunSeconds(Velomire::UI::Settings::FoldTime + 0.1f);
+    EXPECT_FLOAT_EQ(Panel()->soundButton->GetScaleX(), 0.0f) << "the sound switch stays out of a folded panel";
 }
 
 }  // namespace

@@ -40,6 +40,7 @@ bool GameHarness::Launch() {
     runtime = std::make_unique<Velomire::App::GameRuntime>(options);
     runtime->UseSettingsStore(&settings);
     Platform::Haptics::Set(&haptics);
+    Platform::Audio::Set(&audio);
     Platform::AnalyticsClient::Set(&analytics);
     if (runtime->Start(startError)) return true;
     runtime.reset();

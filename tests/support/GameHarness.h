@@ -5,6 +5,7 @@
 #include "framework/events/Event.h"
 
 #include "platform/analytics/RecordingAnalytics.h"
+#include "platform/audio/RecordingAudio.h"
 #include "platform/engine/Vector2.h"
 #include "platform/haptics/RecordingHaptics.h"
 #include "platform/storage/MemorySettingsStore.h"
@@ -90,6 +91,7 @@ public:
     std::string GetLabel(const std::string& objectName) const;
 
     Platform::RecordingHaptics& GetHaptics() { return haptics; }
+    Platform::RecordingAudio& GetAudio() { return audio; }
     Platform::RecordingAnalytics& GetAnalytics() { return analytics; }
     /// The settings store the game reads and writes; values stored before Launch are a returning
     /// player's.
@@ -102,6 +104,7 @@ private:
 
     Platform::MemorySettingsStore settings;
     Platform::RecordingHaptics haptics;
+    Platform::RecordingAudio audio;
     Platform::RecordingAnalytics analytics;
     std::vector<std::string> errors;
     std::uint64_t seed;

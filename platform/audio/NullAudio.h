@@ -1,0 +1,14 @@
+#pragma once
+
+#include "platform/audio/Audio.h"
+
+namespace Platform {
+
+/// Audio for headless runs: plays nothing.
+class NullAudio : public Audio {
+public:
+    void Play(const SoundClip&, float) override {}
+    void SetHum(float, float) override {}
+};
+
+}  // namespace Platform

@@ -1,0 +1,38 @@
+#pragma once
+
+#include "platform/audio/Audio.h"
+#include "platform/audio/Mixer.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+namespace Platform {
+
+/// The game's sounds through SDL's audio: one mono output stream fed by our Mixer from SDL's
+/// audio thread. Where no output device opens (a machine without sound, a virtual X server) it
+/// writes one warning line and stays silent; the game runs the same.
+class SdlAudio : public Audio {
+public:
+    SdlAudio();
+    SdlAudio(const SdlAudio&) = delete;
+    SdlAudio& operator=(const SdlAudio&) = delete;
+    ~SdlAudio() override;
+
+    void Play(const SoundClip& clip, float volume) override;
+    void SetHum(float frequency, float volume) override;
+
+    /// Whether an output device is open and playing.
+    bool IsOpen() const { return device != 0; }
+    /// SDL's name of the audio driver in use, empty without a device.
+    std::string GetDriverName() const;
+
+private:
+    static void Fill(void* self, std::uint8_t* stream, int bytes);
+
+    std::unique_ptr<Mixer> mixer;
+    std::uint32_t device = 0;
+    bool subsystemStarted = false;
+};
+
+}  // namespace Platform
