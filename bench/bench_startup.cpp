@@ -7,34 +7,22 @@
 #include "platform/sdl/SdlTextMeasurer.h"
 #include "platform/sdl/SdlWindow.h"
 
+#include "bench/ChildProcess.h"
 #include "support/XvfbDisplay.h"
 
 #include <benchmark/benchmark.h>
-#include <sys/syscall.h>
-#include <sys/wait.h>
 
-#include <algorithm>
-#include <cerrno>
 #include <chrono>
 #include <cstdlib>
-#include <cstring>
-#include <fcntl.h>
 #include <filesystem>
-#include <fstream>
 #include <memory>
 #include <optional>
-#include <poll.h>
-#include <signal.h>
-#include <spawn.h>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 #ifndef VELOMIRE_BINARY
 #error "VELOMIRE_BINARY must name the game's executable"
 #endif
-
-extern char** environ;
 
 namespace {
 
@@ -47,102 +35,17 @@ double Seconds(Clock::time_point from, Clock::time_point to) {
     return std::chrono::duration<double>(to - from).count();
 }
 
-// Waits up to `timeoutMs` for `pid` to end and reaps it; false when it still runs.
-bool WaitForExit(pid_t pid, int timeoutMs, int& status) {
-    const int pidfd = static_cast<int>(::syscall(SYS_pidfd_open, pid, 0));
-    if (pidfd < 0) return ::waitpid(pid, &status, 0) == pid;
-    pollfd p{pidfd, POLLIN, 0};
-    const int ready = ::poll(&p, 1, timeoutMs);
-    ::close(pidfd);
-    return ready > 0 && ::waitpid(pid, &status, 0) == pid;
-}
-
-void EndProcess(pid_t pid) {
-    int status = 0;
-    ::kill(pid, SIGTERM);
-    if (!WaitForExit(pid, 5000, status)) {
-        ::kill(pid, SIGKILL);
-        ::waitpid(pid, &status, 0);
-    }
-}
-
-std::string LastLine(const fs::path& file) {
-    std::ifstream in(file);
-    std::string line;
-    std::string last;
-    while (std::getline(in, line)) {
-        if (!line.empty()) last = line;
-    }
-    return last;
-}
-
-// A scratch folder for one benchmark: the game's data folder and the logs of its children.
-class ScratchFolder {
-public:
-    ScratchFolder() {
-        std::string pattern = (fs::temp_directory_path() / "velomire-bench-startup-XXXXXX").string();
-        if (::mkdtemp(pattern.data())) path = pattern;
-    }
-    ~ScratchFolder() {
-        std::error_code ignored;
-        if (!path.empty()) fs::remove_all(path, ignored);
-    }
-    ScratchFolder(const ScratchFolder&) = delete;
-    ScratchFolder& operator=(const ScratchFolder&) = delete;
-
-    fs::path path;
-};
-
 // Runs the game with `args` to its end; the seconds from spawning it to its exit, or nullopt with
 // `error` filled when it failed or outlived kWaitMs.
-std::optional<double> RunGame(const std::vector<std::string>& gameArgs, const std::string& display, const fs::path& log,
+std::optional<double> RunGame(const std::vector<std::string>& args, const std::string& display, const fs::path& log,
                               std::string& error) {
-    std::vector<std::string> env;
-    for (char** e = environ; *e; ++e) {
-        const std::string entry = *e;
-        // The game picks x11 from DISPLAY; an inherited video driver would bypass the display.
-        if (entry.rfind("DISPLAY=", 0) == 0 || entry.rfind("SDL_VIDEODRIVER=", 0) == 0) continue;
-        env.push_back(entry);
-    }
-    if (!display.empty()) env.push_back("DISPLAY=" + display);
-    std::vector<char*> envp;
-    for (std::string& e : env) envp.push_back(e.data());
-    envp.push_back(nullptr);
-    std::vector<std::string> args = {VELOMIRE_BINARY};
-    args.insert(args.end(), gameArgs.begin(), gameArgs.end());
-    std::vector<char*> argv;
-    for (std::string& a : args) argv.push_back(a.data());
-    argv.push_back(nullptr);
-
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 2, log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    pid_t pid = -1;
-    const Clock::time_point started = Clock::now();
-    const int spawned = ::posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), envp.data());
-    posix_spawn_file_actions_destroy(&actions);
-    if (spawned != 0) {
-        error = std::string("cannot start ") + VELOMIRE_BINARY + ": " + std::strerror(spawned);
-        return std::nullopt;
-    }
-    int status = 0;
-    if (!WaitForExit(pid, kWaitMs, status)) {
-        EndProcess(pid);
-        error = "the game did not exit within " + std::to_string(kWaitMs) + " ms";
-        return std::nullopt;
-    }
-    const double seconds = Seconds(started, Clock::now());
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
-        error = "the game failed (status " + std::to_string(status) + "): " + LastLine(log);
-        return std::nullopt;
-    }
-    return seconds;
+    const std::optional<Bench::ChildCost> cost = Bench::RunChild(VELOMIRE_BINARY, args, display, log, kWaitMs, error);
+    if (!cost) return std::nullopt;
+    return cost->wallSeconds;
 }
 
 void TimeGame(benchmark::State& state, const std::vector<std::string>& extraArgs, bool windowed) {
-    ScratchFolder scratch;
+    Bench::ScratchFolder scratch("bench-startup");
     if (scratch.path.empty()) {
         state.SkipWithError("no scratch folder");
         return;
@@ -215,7 +118,7 @@ public:
     bool Ready() const { return display != nullptr; }
 
 private:
-    ScratchFolder scratch;
+    Bench::ScratchFolder scratch{"bench-startup"};
     std::unique_ptr<TestSupport::XvfbDisplay> display;
     std::optional<std::string> previous;
 };
