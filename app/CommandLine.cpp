@@ -7,6 +7,8 @@
 #include <cmath>
 #include <cstring>
 #include <fcntl.h>
+#include <optional>
+#include <sstream>
 #include <stdexcept>
 #include <string>
 #include <unistd.h>
@@ -73,6 +75,30 @@ ParseResult Refuse(ParseResult result, const std::string& why) {
     return result;
 }
 
+// "X,Y,SECONDS": a place on the screen in fractions and a moment; nullopt when it is not that.
+std::optional<Options::Tap> ReadTap(const std::string& value) {
+    Options::Tap tap;
+    char comma1 = 0;
+    char comma2 = 0;
+    std::istringstream in(value);
+    if (!(in >> tap.x >> comma1 >> tap.y >> comma2 >> tap.at) || comma1 != ',' || comma2 != ',') return std::nullopt;
+    in >> std::ws;
+    if (!in.eof() || !(tap.x >= 0.0f && tap.x <= 1.0f && tap.y >= 0.0f && tap.y <= 1.0f) ||
+        !(tap.at >= 0.0 && tap.at < 1e9)) {
+        return std::nullopt;
+    }
+    return tap;
+}
+
+CLI::Validator TapValue() {
+    return CLI::Validator(
+        [](std::string& value) -> std::string {
+            if (ReadTap(value)) return {};
+            return "must be X,Y,SECONDS with X and Y from 0 to 1 and 0 or more seconds, got '" + value + "'";
+        },
+        "X,Y,SECONDS");
+}
+
 }  // namespace
 
 ParseResult ParseCommandLine(int argc, const char* const* argv) {
@@ -99,6 +125,11 @@ ParseResult ParseCommandLine(int argc, const char* const* argv) {
         ->check(CLI::IsMember({"idle", "big", "small", "smart"}));
     app.add_option("--levels", o.levels, "Level attempts the bot plays")->check(WholeNumber(1));
     app.add_flag("--check-assets", o.checkAssets, "Validate all content, print every problem, exit 1 if any");
+    std::vector<std::string> taps;
+    app.add_option("--tap", taps,
+                   "X,Y,SECONDS: press and release the screen at X,Y (fractions 0-1 of its width and height from "
+                   "the top-left corner) at that game time, as a finger would; may be given again")
+        ->check(TapValue());
     app.add_option("--screenshot", o.screenshotFile, "Save a PNG of the moment given by --at");
     auto* atOption =
         app.add_option("--at", o.screenshotAt, "Game seconds at which to take the screenshot")->check(Seconds());
@@ -120,6 +151,12 @@ ParseResult ParseCommandLine(int argc, const char* const* argv) {
         return result;
     }
     if (seedOption->count() > 0) o.seed = seed;
+    for (const std::string& tap : taps) o.taps.push_back(*ReadTap(tap));
+    if (!o.taps.empty() && (o.headless || !o.autoplay.empty())) {
+        return Refuse(result,
+                      "--tap presses the window of a game played by hand; it has no place in a --headless "
+                      "run or beside a bot, which makes its own presses");
+    }
     if (dataDirOption->count() > 0 && o.dataDir.empty()) {
         return Refuse(result, "--data-dir needs a folder, got an empty name");
     }

@@ -23,6 +23,15 @@ struct Options {
     std::string analyticsUrl;
     /// Closes the window after this many presented frames, e.g. 1 to time start-up; 0 = never.
     long long quitAfterFrames = 0;
+    /// A scripted press and release, as a player's finger would make it: where (fractions of the
+    /// screen from its top-left corner) and when (game seconds).
+    struct Tap {
+        float x = 0.0f;
+        float y = 0.0f;
+        double at = 0.0;
+    };
+    /// Presses made in the window, in the order given; each once its time has come.
+    std::vector<Tap> taps;
 };
 
 /// Result of reading the command line: options, or the text to print and the exit code.

@@ -18,6 +18,7 @@
 #include "platform/sdl/SdlTextMeasurer.h"
 #include "platform/sdl/SdlWindow.h"
 #include "platform/ui/EventSystem.h"
+#include "platform/ui/PointerEventData.h"
 #include "platform/ui/TextMeasurer.h"
 
 #include <algorithm>
@@ -34,6 +35,20 @@ constexpr float kFixedFrame = 1.0f / 60.0f;
 constexpr float kLongestFrame = 0.1f;
 
 }  // namespace
+
+void WindowedGame::PressDueTaps(Platform::Scene& scene, Platform::Vector2 screenSize, std::size_t& next) const {
+    const std::vector<Options::Tap>& taps = runtime.GetOptions().taps;
+    auto* events = scene.FindSystem<Platform::EventSystem>();
+    while (events && next < taps.size() && scene.GetTime().time >= taps[next].at) {
+        // The event system takes screen pixels from the bottom-left corner.
+        Platform::PointerEventData e;
+        e.position = {taps[next].x * screenSize.x, (1.0f - taps[next].y) * screenSize.y};
+        e.pressPosition = e.position;
+        events->OnPointerDown(e);
+        events->OnPointerUp(e);
+        ++next;
+    }
+}
 
 WindowedGame::WindowedGame(GameRuntime& r) : WindowedGame(r, Def{}) {}
 
@@ -145,12 +160,14 @@ int WindowedGame::Run() {
         }
         if (!finished || Platform::Log::ErrorCount() != errorsAtStart) exitCode = 1;
     } else {
+        std::size_t nextTap = 0;
         while (!Platform::Application::IsQuitRequested()) {
             window->PumpEvents();
             const float dt =
                 fixedClock ? kFixedFrame
                            : std::min(pacer.NextFrame(Platform::Application::GetTargetFrameRate()), kLongestFrame);
             runtime.Frame(dt);
+            PressDueTaps(scene, window->GetScreenSize(), nextTap);
             if (!showFrame()) break;
         }
     }

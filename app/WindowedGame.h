@@ -1,9 +1,16 @@
 #pragma once
 
+#include "platform/engine/Vector2.h"
+
+#include <cstddef>
 #include <functional>
 #include <optional>
 #include <string>
 #include <utility>
+
+namespace Platform {
+class Scene;
+}
 
 namespace Velomire::App {
 
@@ -48,6 +55,11 @@ public:
     /// levels); returns the exit code.
     int Run();
 
+private:
+    /// Presses the --tap presses whose time has come, from index `next` on.
+    void PressDueTaps(Platform::Scene& scene, Platform::Vector2 screenSize, std::size_t& next) const;
+
+public:
 private:
     GameRuntime& runtime;
     Def def;

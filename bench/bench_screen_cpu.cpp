@@ -1,8 +1,9 @@
 // CPU the game spends per frame on its start screen in a visible window, beside a bare window that
 // only clears and presents, both on one virtual X server this benchmark starts itself and both at
 // 60 frames a second. Each side runs twice, for a short and a long number of frames; the
-// difference of their CPU times over the difference of their frames leaves out the start-up and the
-// splash, so the figures are steady frames of the start screen. game/bare is the ratio.
+// difference of their CPU times over the difference of their frames leaves out the start-up, the
+// splash and the first seconds in which the waiting wheel and camera settle, so the figures are
+// steady frames of the start screen. game/bare is the ratio.
 #include "bench/ChildProcess.h"
 #include "support/XvfbDisplay.h"
 
@@ -22,8 +23,8 @@
 
 namespace {
 
-// The splash has lifted and the start screen waits well before this many frames.
-constexpr int kShortFrames = 90;
+// The splash has lifted and the start screen stands still well before this many frames (6 s).
+constexpr int kShortFrames = 360;
 constexpr int kLongFrames = kShortFrames + 600;
 constexpr int kWaitMs = 60000;
 

@@ -1,6 +1,8 @@
 #include "platform/sdl/SdlFramePacer.h"
 
 #include <SDL.h>
+#include <chrono>
+#include <thread>
 
 namespace Platform {
 
@@ -10,11 +12,14 @@ float SdlFramePacer::NextFrame(int targetFps) {
     std::uint64_t now = SDL_GetPerformanceCounter();
     if (targetFps > 0) {
         const std::uint64_t deadline = last + frequency / static_cast<std::uint64_t>(targetFps);
-        // Sleep while more than two milliseconds remain (SDL_Delay may oversleep by about one),
-        // then spin the short rest.
+        // Sleep until a fraction of a millisecond remains (a sleep may overshoot by a little),
+        // then spin the short rest: spinning whole milliseconds every frame burns a phone's battery.
+        const std::uint64_t margin = frequency / 4000;
         while (now < deadline) {
-            const std::uint64_t remainingMs = (deadline - now) * 1000 / frequency;
-            if (remainingMs > 2) SDL_Delay(static_cast<Uint32>(remainingMs - 2));
+            if (deadline - now > margin) {
+                const std::uint64_t sleepTicks = deadline - now - margin;
+                std::this_thread::sleep_for(std::chrono::microseconds(sleepTicks * 1000000 / frequency));
+            }
             now = SDL_GetPerformanceCounter();
         }
     }

@@ -31,6 +31,17 @@ TEST(CommandLine, ReadsTheOptions) {
     EXPECT_EQ(bot.options.levels, 15);
 }
 
+TEST(CommandLine, TapsAreReadInTheOrderGiven) {
+    auto r = Parse({"--tap", "0.1,0.06,1.2", "--tap", "1,0,0"});
+    ASSERT_FALSE(r.exitCode) << r.message;
+    ASSERT_EQ(r.options.taps.size(), 2u);
+    EXPECT_FLOAT_EQ(r.options.taps[0].x, 0.1f);
+    EXPECT_FLOAT_EQ(r.options.taps[0].y, 0.06f);
+    EXPECT_DOUBLE_EQ(r.options.taps[0].at, 1.2);
+    EXPECT_FLOAT_EQ(r.options.taps[1].x, 1.0f);
+    EXPECT_DOUBLE_EQ(r.options.taps[1].at, 0.0);
+}
+
 TEST(CommandLine, QuitAfterFramesIsTakenWhereAWindowIsShown) {
     struct Case {
         std::vector<std::string> args;
@@ -79,6 +90,13 @@ TEST(CommandLine, BadInputGivesOneClearLineAndANonZeroExit) {
         {{"--data-dir", ""}, "--data-dir"},
         {{"--screenshot", "/definitely/not/here/shot.png", "--at", "1"}, "/definitely/not/here/shot.png"},
         {{"--screenshot", "/tmp", "--at", "1"}, "not a regular file"},
+        {{"--tap", "0.5,0.5"}, "X,Y,SECONDS"},
+        {{"--tap", "1.5,0.5,2"}, "from 0 to 1"},
+        {{"--tap", "0.5,0.5,-1"}, "0 or more seconds"},
+        {{"--tap", "0.5;0.5;1"}, "X,Y,SECONDS"},
+        {{"--tap", "0.5,0.5,1x"}, "X,Y,SECONDS"},
+        {{"--tap", "0.5,0.5,1", "--headless"}, "--tap"},
+        {{"--tap", "0.5,0.5,1", "--autoplay", "smart", "--levels", "1"}, "--tap"},
     };
     for (const Case& c : cases) {
         auto r = Parse(c.args);
@@ -112,7 +130,7 @@ TEST(CommandLine, HelpListsTheOptionsAndExitsZero) {
     ASSERT_TRUE(r.exitCode);
     EXPECT_EQ(*r.exitCode, 0);
     for (const char* option : {"--headless", "--frames", "--data-dir", "--assets", "--seed", "--autoplay", "--levels",
-                               "--check-assets", "--screenshot", "--quit-after-frames"}) {
+                               "--check-assets", "--screenshot", "--quit-after-frames", "--tap"}) {
         EXPECT_NE(r.message.find(option), std::string::npos) << option;
     }
 }
