@@ -1,28 +1,21 @@
 #include "platform/audio/Audio.h"
 
 #include "platform/audio/NullAudio.h"
+#include "platform/engine/ServiceLocator.h"
 
 namespace Platform {
 
 namespace {
 
-struct AudioState {
-    NullAudio fallback;
-    Audio* current = nullptr;
-};
-
-AudioState& State() {
-    static AudioState state;
-    return state;
+ServiceLocator<Audio, NullAudio>& Locator() {
+    static ServiceLocator<Audio, NullAudio> locator;
+    return locator;
 }
 
 }  // namespace
 
-Audio& Audio::Get() {
-    AudioState& s = State();
-    return s.current ? *s.current : s.fallback;
-}
+Audio& Audio::Get() { return Locator().Get(); }
 
-void Audio::Set(Audio* audio) { State().current = audio; }
+void Audio::Set(Audio* audio) { Locator().Set(audio); }
 
 }  // namespace Platform
