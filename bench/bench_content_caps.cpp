@@ -2,6 +2,7 @@
 // carry, in the most blocks one level may chain, with the longest finish. Each iteration starts
 // the game in-process from that content, runs frames until the first track stands, and takes the
 // game down again; the goal is under a second.
+#include "app/ContentLocation.h"
 #include "app/GameRuntime.h"
 
 #include "game/levels/ContentLimits.h"
@@ -54,7 +55,7 @@ void WriteJson(const fs::path& file, const json& value) { std::ofstream(file) <<
 /// A copy of the shipped content whose first level chains block 1 as often as a level may, block 1
 /// carrying as many coins as a block may, and whose finish lies as far out as it may.
 fs::path WriteContentAtEveryCap() {
-    const fs::path shipped = Velomire::App::GameRuntime(Velomire::App::Options{}).GetAssetsFolder();
+    const fs::path shipped = Velomire::App::ContentFolderSearch("").FindFolder("content folder").found;
     const fs::path folder = fs::temp_directory_path() / ("velomire-caps-" + std::to_string(::getpid()));
     fs::remove_all(folder);
     fs::copy(shipped, folder, fs::copy_options::recursive);
