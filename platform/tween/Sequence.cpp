@@ -2,6 +2,7 @@
 
 #include "platform/engine/Errors.h"
 #include "platform/tween/TweenEngine.h"
+#include "platform/tween/TweenSlots.h"
 
 #include <cmath>
 #include <utility>
@@ -30,7 +31,7 @@ Sequence Sequence::AddTween(Tween tween, bool join, const char* caller) const {
         RefuseFormat("%s: the tween belongs to another engine; nothing was added.", caller);
     } else if (t == nullptr) {
         RefuseFormat("%s: the tween is not active (empty handle, or already killed); nothing was added.", caller);
-    } else if (t->parent != TweenEngine::None) {
+    } else if (t->parent != TweenInternal::None) {
         RefuseFormat(
             "%s: the tween is already part of a sequence; a tween plays in one place only; "
             "nothing was added.",
@@ -43,8 +44,8 @@ Sequence Sequence::AddTween(Tween tween, bool join, const char* caller) const {
     } else if (t->loops == -1) {
         RefuseFormat("%s: the tween loops forever, so nothing could follow it; nothing was added.", caller);
     } else {
-        TweenEngine::SequenceElement element;
-        element.kind = TweenEngine::SequenceElement::Kind::Tween;
+        TweenInternal::SequenceElement element;
+        element.kind = TweenInternal::SequenceElement::Kind::Tween;
         element.child = tween.slot;
         element.childGeneration = tween.generation;
         element.length = t->delay + t->duration * static_cast<float>(t->loops);
@@ -67,7 +68,7 @@ Sequence Sequence::AddSequence(Sequence child, bool join, const char* caller) co
             caller);
     } else if (c == s) {
         RefuseFormat("%s: a sequence cannot contain itself; nothing was added.", caller);
-    } else if (c->parent != TweenEngine::None) {
+    } else if (c->parent != TweenInternal::None) {
         RefuseFormat("%s: the nested sequence is already part of another sequence; nothing was added.", caller);
     } else if (c->begun) {
         RefuseFormat(
@@ -80,8 +81,8 @@ Sequence Sequence::AddSequence(Sequence child, bool join, const char* caller) co
             "added.",
             caller);
     } else {
-        TweenEngine::SequenceElement element;
-        element.kind = TweenEngine::SequenceElement::Kind::Sequence;
+        TweenInternal::SequenceElement element;
+        element.kind = TweenInternal::SequenceElement::Kind::Sequence;
         element.child = child.slot;
         element.childGeneration = child.generation;
         element.length = c->duration * static_cast<float>(c->loops);
@@ -101,8 +102,8 @@ Sequence Sequence::AppendInterval(float seconds) const {
             static_cast<double>(seconds));
         return *this;
     }
-    TweenEngine::SequenceElement element;
-    element.kind = TweenEngine::SequenceElement::Kind::Interval;
+    TweenInternal::SequenceElement element;
+    element.kind = TweenInternal::SequenceElement::Kind::Interval;
     element.length = seconds;
     TweenEngine::Place(*s, std::move(element), false);
     return *this;
@@ -111,8 +112,8 @@ Sequence Sequence::AppendInterval(float seconds) const {
 Sequence Sequence::AppendCallback(TweenCallback callback) const {
     auto* s = TweenEngine::Resolve(*this);
     if (s == nullptr || !TweenEngine::AcceptsElements(*s, "Sequence::AppendCallback")) return *this;
-    TweenEngine::SequenceElement element;
-    element.kind = TweenEngine::SequenceElement::Kind::Callback;
+    TweenInternal::SequenceElement element;
+    element.kind = TweenInternal::SequenceElement::Kind::Callback;
     element.callback = std::move(callback);
     TweenEngine::Place(*s, std::move(element), false);
     return *this;
@@ -126,7 +127,7 @@ Sequence Sequence::SetLoops(int count) const {
             "Sequence::SetLoops: the loop count must be -1 (endless) or at least 1, got %d; it "
             "stays %d.",
             count, s->loops);
-    } else if (s->parent != TweenEngine::None) {
+    } else if (s->parent != TweenInternal::None) {
         RefuseFormat(
             "Sequence::SetLoops: the sequence is nested in another sequence, which fixed its "
             "timing when it was added; set the loops before adding it.");
@@ -177,7 +178,7 @@ Sequence Sequence::SetAutoPlay(bool autoPlay) const {
 void Sequence::Pause() const {
     auto* s = TweenEngine::Resolve(*this);
     if (s == nullptr) return;
-    if (s->parent != TweenEngine::None) {
+    if (s->parent != TweenInternal::None) {
         RefuseFormat(
             "Sequence::Pause: the sequence is nested and runs with its parent; pause the parent "
             "instead.");
@@ -189,7 +190,7 @@ void Sequence::Pause() const {
 void Sequence::Play() const {
     auto* s = TweenEngine::Resolve(*this);
     if (s == nullptr) return;
-    if (s->parent != TweenEngine::None) {
+    if (s->parent != TweenInternal::None) {
         RefuseFormat("Sequence::Play: the sequence is nested and runs with its parent; play the parent instead.");
         return;
     }
@@ -199,7 +200,7 @@ void Sequence::Play() const {
 void Sequence::Complete() const {
     auto* s = TweenEngine::Resolve(*this);
     if (s == nullptr) return;
-    if (s->parent != TweenEngine::None) {
+    if (s->parent != TweenInternal::None) {
         RefuseFormat(
             "Sequence::Complete: the sequence is nested and runs with its parent; complete the "
             "parent instead.");

@@ -2,6 +2,7 @@
 
 #include "platform/engine/Errors.h"
 #include "platform/tween/TweenEngine.h"
+#include "platform/tween/TweenSlots.h"
 
 #include <cmath>
 #include <utility>
@@ -19,7 +20,7 @@ Tween Tween::SetDelay(float seconds) const {
     if (!std::isfinite(seconds) || seconds < 0.0f) {
         RefuseFormat("Tween::SetDelay: the delay must be a finite number of seconds >= 0, got %g; it stays %g.",
                      static_cast<double>(seconds), static_cast<double>(t->delay));
-    } else if (t->parent != TweenEngine::None) {
+    } else if (t->parent != TweenInternal::None) {
         RefuseFormat(
             "Tween::SetDelay: the tween is already part of a sequence, which fixed its timing "
             "when it was added; set the delay before adding it.");
@@ -42,7 +43,7 @@ Tween Tween::SetLoops(int count) const {
             "Tween::SetLoops: the loop count must be -1 (endless) or at least 1, got %d; it "
             "stays %d.",
             count, t->loops);
-    } else if (t->parent != TweenEngine::None) {
+    } else if (t->parent != TweenInternal::None) {
         RefuseFormat(
             "Tween::SetLoops: the tween is already part of a sequence, which fixed its timing "
             "when it was added; set the loops before adding it.");
@@ -96,7 +97,7 @@ Tween Tween::SetAutoPlay(bool autoPlay) const {
 void Tween::Pause() const {
     auto* t = TweenEngine::Resolve(*this);
     if (t == nullptr) return;
-    if (t->parent != TweenEngine::None) {
+    if (t->parent != TweenInternal::None) {
         RefuseFormat(
             "Tween::Pause: the tween is part of a sequence and runs with it; pause the sequence "
             "instead.");
@@ -108,7 +109,7 @@ void Tween::Pause() const {
 void Tween::Play() const {
     auto* t = TweenEngine::Resolve(*this);
     if (t == nullptr) return;
-    if (t->parent != TweenEngine::None) {
+    if (t->parent != TweenInternal::None) {
         RefuseFormat("Tween::Play: the tween is part of a sequence and runs with it; play the sequence instead.");
         return;
     }
@@ -118,7 +119,7 @@ void Tween::Play() const {
 void Tween::Complete() const {
     auto* t = TweenEngine::Resolve(*this);
     if (t == nullptr) return;
-    if (t->parent != TweenEngine::None) {
+    if (t->parent != TweenInternal::None) {
         RefuseFormat(
             "Tween::Complete: the tween is part of a sequence and runs with it; complete the "
             "sequence instead.");
@@ -136,7 +137,7 @@ bool Tween::IsActive() const { return TweenEngine::Resolve(*this) != nullptr; }
 bool Tween::IsPlaying() const {
     const auto* t = TweenEngine::Resolve(*this);
     if (t == nullptr || t->complete) return false;
-    return t->parent == TweenEngine::None ? t->playing : engine->SequencePlays(t->parent);
+    return t->parent == TweenInternal::None ? t->playing : engine->SequencePlays(t->parent);
 }
 
 bool Tween::IsComplete() const {

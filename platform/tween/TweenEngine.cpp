@@ -1,6 +1,7 @@
 #include "platform/tween/TweenEngine.h"
 
 #include "platform/engine/Errors.h"
+#include "platform/tween/TweenSlots.h"
 
 #include <algorithm>
 #include <cmath>
@@ -8,15 +9,14 @@
 
 namespace Platform {
 
+using TweenInternal::None;
+using TweenInternal::SequenceElement;
+using TweenInternal::SequenceSlot;
+using TweenInternal::TweenSlot;
+
 namespace {
 
 bool IsSeconds(float value) { return std::isfinite(value) && value >= 0.0f; }
-
-// Reserving only what is needed would reallocate on every growth step past the capacity.
-template <typename T>
-void KeepRoomFor(std::vector<T>& list, std::size_t count) {
-    if (list.capacity() < count) list.reserve(std::max(count, list.capacity() * 2));
-}
 
 // Sets a flag for the lifetime of the scope. Slots are never recycled while an engine call is
 // running, so the flag may safely be cleared on a slot that was killed meanwhile.
@@ -31,36 +31,6 @@ private:
     bool& flag;
 };
 
-template <typename Slots, typename Chain>
-void Link(Slots& slots, Chain& chain, std::uint32_t index, std::uint32_t none) {
-    auto& slot = slots[index];
-    slot.previous = chain.last;
-    slot.next = none;
-    if (chain.last != none) {
-        slots[chain.last].next = index;
-    } else {
-        chain.first = index;
-    }
-    chain.last = index;
-}
-
-template <typename Slots, typename Chain>
-void Unlink(Slots& slots, Chain& chain, std::uint32_t index, std::uint32_t none) {
-    auto& slot = slots[index];
-    if (slot.previous != none) {
-        slots[slot.previous].next = slot.next;
-    } else {
-        chain.first = slot.next;
-    }
-    if (slot.next != none) {
-        slots[slot.next].previous = slot.previous;
-    } else {
-        chain.last = slot.previous;
-    }
-    slot.previous = none;
-    slot.next = none;
-}
-
 }  // namespace
 
 TweenEngine::CallScope::CallScope(TweenEngine& engine_) : engine(engine_) { ++engine.depth; }
@@ -69,29 +39,33 @@ TweenEngine::CallScope::~CallScope() {
     if (--engine.depth == 0) engine.Recycle();
 }
 
-TweenEngine::TweenEngine() = default;
+TweenEngine::TweenEngine() : store(std::make_unique<TweenInternal::Slots>()) {}
 
 TweenEngine::~TweenEngine() = default;
 
-TweenEngine::TweenSlot* TweenEngine::Resolve(const Tween& handle) {
+TweenSlot* TweenEngine::Resolve(const Tween& handle) {
     return handle.engine != nullptr ? handle.engine->FindTween(handle.slot, handle.generation) : nullptr;
 }
 
-TweenEngine::SequenceSlot* TweenEngine::Resolve(const Sequence& handle) {
+SequenceSlot* TweenEngine::Resolve(const Sequence& handle) {
     return handle.engine != nullptr ? handle.engine->FindSequence(handle.slot, handle.generation) : nullptr;
 }
 
-TweenEngine::TweenSlot* TweenEngine::FindTween(std::uint32_t slot, std::uint32_t generation) {
-    if (slot >= tweens.size()) return nullptr;
-    TweenSlot& t = tweens[slot];
-    return t.alive && t.generation == generation ? &t : nullptr;
+TweenSlot* TweenEngine::FindTween(std::uint32_t slot, std::uint32_t generation) {
+    return store->tweens.Find(slot, generation);
 }
 
-TweenEngine::SequenceSlot* TweenEngine::FindSequence(std::uint32_t slot, std::uint32_t generation) {
-    if (slot >= sequences.size()) return nullptr;
-    SequenceSlot& s = sequences[slot];
-    return s.alive && s.generation == generation ? &s : nullptr;
+SequenceSlot* TweenEngine::FindSequence(std::uint32_t slot, std::uint32_t generation) {
+    return store->sequences.Find(slot, generation);
 }
+
+int TweenEngine::TweenCapacity() const { return static_cast<int>(store->tweens.Capacity()); }
+
+int TweenEngine::SequenceCapacity() const { return static_cast<int>(store->sequences.Capacity()); }
+
+int TweenEngine::ActiveTweenCount() const { return store->tweens.LiveCount(); }
+
+int TweenEngine::ActiveSequenceCount() const { return store->sequences.LiveCount(); }
 
 void TweenEngine::SetCapacity(int tweenCount, int sequenceCount) {
     if (tweenCount < 0 || sequenceCount < 0) {
@@ -101,54 +75,20 @@ void TweenEngine::SetCapacity(int tweenCount, int sequenceCount) {
             tweenCount, sequenceCount);
         return;
     }
-    const auto wantTweens = static_cast<std::size_t>(tweenCount);
-    const auto wantSequences = static_cast<std::size_t>(sequenceCount);
-    freeTweens.reserve(wantTweens);
-    releasedTweens.reserve(wantTweens);
-    freeSequences.reserve(wantSequences);
-    releasedSequences.reserve(wantSequences);
-    while (tweens.size() < wantTweens) AddTweenSlot();
-    while (sequences.size() < wantSequences) AddSequenceSlot();
-}
-
-void TweenEngine::AddTweenSlot() {
-    tweens.emplace_back();
-    KeepRoomFor(freeTweens, tweens.size());
-    KeepRoomFor(releasedTweens, tweens.size());
-    freeTweens.push_back(static_cast<std::uint32_t>(tweens.size() - 1));
-}
-
-void TweenEngine::AddSequenceSlot() {
-    sequences.emplace_back().elements.reserve(ElementsPerSequence);
-    KeepRoomFor(freeSequences, sequences.size());
-    KeepRoomFor(releasedSequences, sequences.size());
-    freeSequences.push_back(static_cast<std::uint32_t>(sequences.size() - 1));
+    store->tweens.Reserve(static_cast<std::size_t>(tweenCount));
+    store->sequences.Reserve(static_cast<std::size_t>(sequenceCount));
 }
 
 std::uint32_t TweenEngine::AcquireTweenSlot() {
-    if (freeTweens.empty()) AddTweenSlot();
-    const std::uint32_t index = freeTweens.back();
-    freeTweens.pop_back();
-    TweenSlot& t = tweens[index];
-    t.target = nullptr;
-    t.duration = 0.0f;
-    t.delay = 0.0f;
-    t.position = 0.0f;
-    t.loops = 1;
-    t.loopsDone = 0;
-    t.bornAt = serial;
-    t.parent = None;
-    t.ease = defaultEase;
-    t.clock = defaultClock;
-    t.alive = true;
-    ++LiveOn(t.clock);
-    t.playing = true;
-    t.begun = false;
-    t.started = false;
-    t.complete = false;
-    t.autoKill = true;
-    Link(tweens, tweenChain, index, None);
-    ++activeTweens;
+    const std::uint32_t index = store->tweens.Acquire(serial, defaultClock);
+    store->tweens[index].ease = defaultEase;
+    ++LiveOn(defaultClock);
+    return index;
+}
+
+std::uint32_t TweenEngine::AcquireSequenceSlot() {
+    const std::uint32_t index = store->sequences.Acquire(serial, defaultClock);
+    ++LiveOn(defaultClock);
     return index;
 }
 
@@ -158,58 +98,9 @@ void TweenEngine::SetClock(UpdateClock& slotClock, UpdateClock clock) {
     ++LiveOn(slotClock);
 }
 
-std::uint32_t TweenEngine::AcquireSequenceSlot() {
-    if (freeSequences.empty()) AddSequenceSlot();
-    const std::uint32_t index = freeSequences.back();
-    freeSequences.pop_back();
-    SequenceSlot& s = sequences[index];
-    s.duration = 0.0f;
-    s.position = 0.0f;
-    s.lastStart = 0.0f;
-    s.loops = 1;
-    s.loopsDone = 0;
-    s.bornAt = serial;
-    s.parent = None;
-    s.clock = defaultClock;
-    s.alive = true;
-    ++LiveOn(s.clock);
-    s.playing = true;
-    s.begun = false;
-    s.complete = false;
-    s.autoKill = true;
-    s.busy = false;
-    s.pendingComplete = false;
-    s.pendingKill = false;
-    Link(sequences, sequenceChain, index, None);
-    ++activeSequences;
-    return index;
-}
-
 void TweenEngine::Recycle() {
-    // Dropping callables runs destructors of whatever they captured; popping one at a time keeps
-    // this safe even if such a destructor calls back into the engine.
-    while (!releasedTweens.empty()) {
-        const std::uint32_t index = releasedTweens.back();
-        releasedTweens.pop_back();
-        TweenSlot& t = tweens[index];
-        t.track.Reset();
-        t.onComplete.Reset();
-        t.onKill.Reset();
-        t.id.clear();
-        Unlink(tweens, tweenChain, index, None);
-        freeTweens.push_back(index);
-    }
-    while (!releasedSequences.empty()) {
-        const std::uint32_t index = releasedSequences.back();
-        releasedSequences.pop_back();
-        SequenceSlot& s = sequences[index];
-        s.elements.clear();
-        s.onComplete.Reset();
-        s.onKill.Reset();
-        s.id.clear();
-        Unlink(sequences, sequenceChain, index, None);
-        freeSequences.push_back(index);
-    }
+    store->tweens.Recycle();
+    store->sequences.Recycle();
 }
 
 Tween TweenEngine::Create(TweenTrack track, float duration, const char* caller) {
@@ -223,10 +114,10 @@ Tween TweenEngine::Create(TweenTrack track, float duration, const char* caller) 
         duration = 0.0f;
     }
     const std::uint32_t index = AcquireTweenSlot();
-    TweenSlot& t = tweens[index];
+    TweenSlot& t = store->tweens[index];
     t.track = std::move(track);
     t.duration = duration;
-    return Tween(this, index, t.generation);
+    return Tween(this, index, store->tweens.Generation(index));
 }
 
 Tween TweenEngine::To(TweenGetter<float> get, TweenSetter<float> set, float end, float duration) {
@@ -282,7 +173,7 @@ void TweenEngine::Place(SequenceSlot& s, SequenceElement element, bool join) {
 
 Sequence TweenEngine::CreateSequence() {
     const std::uint32_t index = AcquireSequenceSlot();
-    return Sequence(this, index, sequences[index].generation);
+    return Sequence(this, index, store->sequences.Generation(index));
 }
 
 void TweenEngine::Update(UpdateClock clock, float dt) {
@@ -294,18 +185,20 @@ void TweenEngine::Update(UpdateClock clock, float dt) {
         return;
     }
     CallScope scope(*this);
+    auto& tweens = store->tweens;
+    auto& sequences = store->sequences;
     const std::uint64_t now = ++serial;
     // Nothing lives on this clock (the physics clock, mostly): the walks below would skip every slot.
     if (LiveOn(clock) == 0) return;
     // Oldest first, so of two tweens writing one value the newer one wins. Slots made during
     // this walk are linked at the end and skipped by their serial.
-    for (std::uint32_t i = tweenChain.first; i != None; i = tweens[i].next) {
+    for (std::uint32_t i = tweens.First(); i != None; i = tweens.Next(i)) {
         TweenSlot& t = tweens[i];
         if (!t.alive || t.parent != None || !t.playing || t.complete || t.clock != clock || t.bornAt >= now) continue;
         t.begun = true;
         AdvanceTween(i, t.position + dt, false);
     }
-    for (std::uint32_t i = sequenceChain.first; i != None; i = sequences[i].next) {
+    for (std::uint32_t i = sequences.First(); i != None; i = sequences.Next(i)) {
         SequenceSlot& s = sequences[i];
         if (!s.alive || s.parent != None || !s.playing || s.complete || s.busy || s.clock != clock || s.bornAt >= now) {
             continue;
@@ -316,7 +209,7 @@ void TweenEngine::Update(UpdateClock clock, float dt) {
 }
 
 bool TweenEngine::AdvanceTween(std::uint32_t slot, float target, bool toEnd) {
-    TweenSlot& t = tweens[slot];
+    TweenSlot& t = store->tweens[slot];
     if (t.complete) return true;
     if (!toEnd && target < 0.0f) {
         t.position = target;
@@ -355,7 +248,7 @@ bool TweenEngine::AdvanceTween(std::uint32_t slot, float target, bool toEnd) {
 }
 
 bool TweenEngine::FinishTween(std::uint32_t slot) {
-    TweenSlot& t = tweens[slot];
+    TweenSlot& t = store->tweens[slot];
     // A copy, because the callback may give its own tween a new OnComplete.
     const TweenCallback onComplete = t.onComplete;
     if (onComplete) onComplete();
@@ -369,7 +262,7 @@ bool TweenEngine::FinishTween(std::uint32_t slot) {
 
 void TweenEngine::CompleteTween(std::uint32_t slot, bool thenKill) {
     CallScope scope(*this);
-    TweenSlot& t = tweens[slot];
+    TweenSlot& t = store->tweens[slot];
     if (!t.complete) {
         t.begun = true;
         if (!AdvanceTween(slot, 0.0f, true)) return;
@@ -387,19 +280,15 @@ void TweenEngine::KillTween(std::uint32_t slot, bool complete) {
 }
 
 void TweenEngine::KillTweenNow(std::uint32_t slot) {
-    TweenSlot& t = tweens[slot];
+    TweenSlot& t = store->tweens[slot];
     if (!t.alive) return;
-    t.alive = false;
+    store->tweens.Release(slot);
     --LiveOn(t.clock);
-    t.playing = false;
-    if (++t.generation == 0) t.generation = 1;
-    --activeTweens;
-    releasedTweens.push_back(slot);
     if (t.onKill) t.onKill();
 }
 
 bool TweenEngine::AdvanceSequence(std::uint32_t slot, float target, bool toEnd) {
-    SequenceSlot& s = sequences[slot];
+    SequenceSlot& s = store->sequences[slot];
     if (s.complete || s.busy) return true;
     {
         FlagScope busy(s.busy);
@@ -435,7 +324,7 @@ bool TweenEngine::RunElements(std::uint32_t slot, float to, bool reachEnd) {
     // Elements are added in order of their start, so the first one not yet reached ends the walk.
     // The element list cannot change here: a sequence that has begun accepts no new elements.
     for (std::size_t i = 0;; ++i) {
-        SequenceSlot& s = sequences[slot];
+        SequenceSlot& s = store->sequences[slot];
         if (!s.alive) return false;
         if (i >= s.elements.size()) return true;
         reachEnd = reachEnd || s.pendingComplete;
@@ -482,8 +371,8 @@ bool TweenEngine::RunElements(std::uint32_t slot, float to, bool reachEnd) {
 
 void TweenEngine::RewindSequence(std::uint32_t slot) {
     // Backwards, so that chained tweens of one value leave it where the first one started.
-    for (std::size_t i = sequences[slot].elements.size(); i-- > 0;) {
-        SequenceSlot& s = sequences[slot];
+    for (std::size_t i = store->sequences[slot].elements.size(); i-- > 0;) {
+        SequenceSlot& s = store->sequences[slot];
         if (!s.alive) return;
         SequenceElement& e = s.elements[i];
         e.done = false;
@@ -506,7 +395,7 @@ void TweenEngine::RewindSequence(std::uint32_t slot) {
 }
 
 bool TweenEngine::FinishSequence(std::uint32_t slot) {
-    SequenceSlot& s = sequences[slot];
+    SequenceSlot& s = store->sequences[slot];
     const TweenCallback onComplete = s.onComplete;
     if (onComplete) onComplete();
     if (!s.alive) return false;
@@ -519,7 +408,7 @@ bool TweenEngine::FinishSequence(std::uint32_t slot) {
 
 void TweenEngine::CompleteSequence(std::uint32_t slot, bool thenKill) {
     CallScope scope(*this);
-    SequenceSlot& s = sequences[slot];
+    SequenceSlot& s = store->sequences[slot];
     if (s.busy) {
         // Its timeline is running further up the stack; finishing it here would play elements
         // twice. The running advance sees the request and completes it in order.
@@ -544,14 +433,10 @@ void TweenEngine::KillSequence(std::uint32_t slot, bool complete) {
 }
 
 void TweenEngine::KillSequenceNow(std::uint32_t slot) {
-    SequenceSlot& s = sequences[slot];
+    SequenceSlot& s = store->sequences[slot];
     if (!s.alive) return;
-    s.alive = false;
+    store->sequences.Release(slot);
     --LiveOn(s.clock);
-    s.playing = false;
-    if (++s.generation == 0) s.generation = 1;
-    --activeSequences;
-    releasedSequences.push_back(slot);
     for (std::size_t i = 0; i < s.elements.size(); ++i) {
         const SequenceElement& e = s.elements[i];
         if (e.kind == SequenceElement::Kind::Tween) {
@@ -564,37 +449,25 @@ void TweenEngine::KillSequenceNow(std::uint32_t slot) {
 }
 
 bool TweenEngine::SequencePlays(std::uint32_t slot) const {
-    const SequenceSlot* s = &sequences[slot];
-    while (s->parent != None) s = &sequences[s->parent];
+    const SequenceSlot* s = &store->sequences[slot];
+    while (s->parent != None) s = &store->sequences[s->parent];
     return s->alive && s->playing && !s->complete;
 }
 
-void TweenEngine::PauseAll() {
-    for (TweenSlot& t : tweens) {
-        if (t.alive && t.parent == None) t.playing = false;
-    }
-    for (SequenceSlot& s : sequences) {
-        if (s.alive && s.parent == None) s.playing = false;
-    }
-}
+void TweenEngine::PauseAll() { SetPlaying(false, nullptr); }
 
-void TweenEngine::PlayAll() {
-    for (TweenSlot& t : tweens) {
-        if (t.alive && t.parent == None) t.playing = true;
-    }
-    for (SequenceSlot& s : sequences) {
-        if (s.alive && s.parent == None) s.playing = true;
-    }
-}
+void TweenEngine::PlayAll() { SetPlaying(true, nullptr); }
 
 void TweenEngine::KillAll(bool complete) {
     CallScope scope(*this);
+    auto& tweens = store->tweens;
+    auto& sequences = store->sequences;
     const std::uint64_t now = ++serial;
-    for (std::uint32_t i = tweenChain.first; i != None; i = tweens[i].next) {
+    for (std::uint32_t i = tweens.First(); i != None; i = tweens.Next(i)) {
         const TweenSlot& t = tweens[i];
         if (t.alive && t.parent == None && t.bornAt < now) KillTween(i, complete);
     }
-    for (std::uint32_t i = sequenceChain.first; i != None; i = sequences[i].next) {
+    for (std::uint32_t i = sequences.First(); i != None; i = sequences.Next(i)) {
         const SequenceSlot& s = sequences[i];
         if (s.alive && s.parent == None && s.bornAt < now) KillSequence(i, complete);
     }
@@ -608,9 +481,10 @@ int TweenEngine::KillTweensOf(const void* target, bool complete) {
         return 0;
     }
     CallScope scope(*this);
+    auto& tweens = store->tweens;
     const std::uint64_t now = ++serial;
     int killed = 0;
-    for (std::uint32_t i = tweenChain.first; i != None; i = tweens[i].next) {
+    for (std::uint32_t i = tweens.First(); i != None; i = tweens.Next(i)) {
         const TweenSlot& t = tweens[i];
         if (!t.alive || t.target != target || t.bornAt >= now) continue;
         KillTween(i, complete);
@@ -621,15 +495,17 @@ int TweenEngine::KillTweensOf(const void* target, bool complete) {
 
 int TweenEngine::KillById(std::string_view id, bool complete) {
     CallScope scope(*this);
+    auto& tweens = store->tweens;
+    auto& sequences = store->sequences;
     const std::uint64_t now = ++serial;
     int killed = 0;
-    for (std::uint32_t i = tweenChain.first; i != None; i = tweens[i].next) {
+    for (std::uint32_t i = tweens.First(); i != None; i = tweens.Next(i)) {
         const TweenSlot& t = tweens[i];
         if (!t.alive || t.parent != None || t.bornAt >= now || t.id != id) continue;
         KillTween(i, complete);
         ++killed;
     }
-    for (std::uint32_t i = sequenceChain.first; i != None; i = sequences[i].next) {
+    for (std::uint32_t i = sequences.First(); i != None; i = sequences.Next(i)) {
         const SequenceSlot& s = sequences[i];
         if (!s.alive || s.parent != None || s.bornAt >= now || s.id != id) continue;
         KillSequence(i, complete);
@@ -638,38 +514,27 @@ int TweenEngine::KillById(std::string_view id, bool complete) {
     return killed;
 }
 
-int TweenEngine::PauseById(std::string_view id) {
-    int paused = 0;
-    for (TweenSlot& t : tweens) {
-        if (t.alive && t.parent == None && t.id == id) {
-            t.playing = false;
-            ++paused;
-        }
-    }
-    for (SequenceSlot& s : sequences) {
-        if (s.alive && s.parent == None && s.id == id) {
-            s.playing = false;
-            ++paused;
-        }
-    }
-    return paused;
-}
+int TweenEngine::PauseById(std::string_view id) { return SetPlaying(false, &id); }
 
-int TweenEngine::PlayById(std::string_view id) {
-    int played = 0;
-    for (TweenSlot& t : tweens) {
-        if (t.alive && t.parent == None && t.id == id) {
-            t.playing = true;
-            ++played;
-        }
+int TweenEngine::PlayById(std::string_view id) { return SetPlaying(true, &id); }
+
+int TweenEngine::SetPlaying(bool playing, const std::string_view* id) {
+    auto& tweens = store->tweens;
+    auto& sequences = store->sequences;
+    int changed = 0;
+    for (std::uint32_t i = tweens.First(); i != None; i = tweens.Next(i)) {
+        TweenSlot& t = tweens[i];
+        if (!t.alive || t.parent != None || (id != nullptr && t.id != *id)) continue;
+        t.playing = playing;
+        ++changed;
     }
-    for (SequenceSlot& s : sequences) {
-        if (s.alive && s.parent == None && s.id == id) {
-            s.playing = true;
-            ++played;
-        }
+    for (std::uint32_t i = sequences.First(); i != None; i = sequences.Next(i)) {
+        SequenceSlot& s = sequences[i];
+        if (!s.alive || s.parent != None || (id != nullptr && s.id != *id)) continue;
+        s.playing = playing;
+        ++changed;
     }
-    return played;
+    return changed;
 }
 
 }  // namespace Platform

@@ -13,12 +13,17 @@
 
 #include <array>
 #include <cstdint>
-#include <deque>
-#include <string>
+#include <memory>
 #include <string_view>
-#include <vector>
 
 namespace Platform {
+
+namespace TweenInternal {
+struct TweenSlot;
+struct SequenceSlot;
+struct SequenceElement;
+struct Slots;
+}  // namespace TweenInternal
 
 /// Runs the tweens and sequences of one scene. The main loop calls Update once per frame for
 /// each frame clock and once per physics step. Within the preallocated capacity, creating,
@@ -39,9 +44,9 @@ public:
     /// Never shrinks.
     void SetCapacity(int tweens, int sequences);
     /// Slots currently allocated for tweens (grows past SetCapacity when needed).
-    int TweenCapacity() const { return static_cast<int>(tweens.size()); }
+    int TweenCapacity() const;
     /// Slots currently allocated for sequences.
-    int SequenceCapacity() const { return static_cast<int>(sequences.size()); }
+    int SequenceCapacity() const;
 
     /// Ease given to tweens created from now on. Default Linear.
     void SetDefaultEase(Ease ease) { defaultEase = ease; }
@@ -86,99 +91,13 @@ public:
     int PlayById(std::string_view id);
 
     /// Live tweens, those inside sequences included.
-    int ActiveTweenCount() const { return activeTweens; }
+    int ActiveTweenCount() const;
     /// Live sequences, nested ones included.
-    int ActiveSequenceCount() const { return activeSequences; }
+    int ActiveSequenceCount() const;
 
 private:
     friend class Tween;
     friend class Sequence;
-
-    static constexpr std::uint32_t None = 0xffffffffu;
-    /// Room every sequence slot keeps for its elements; longer timelines grow it once.
-    static constexpr std::size_t ElementsPerSequence = 8;
-
-    struct TweenSlot {
-        TweenTrack track;
-        TweenCallback onComplete;
-        TweenCallback onKill;
-        std::string id;
-        const void* target = nullptr;
-        float duration = 0.0f;
-        float delay = 0.0f;
-        /// Seconds into the current loop; negative while the delay runs.
-        float position = 0.0f;
-        int loops = 1;
-        int loopsDone = 0;
-        /// The engine's call serial when it was created; a walk skips slots made after it began.
-        std::uint64_t bornAt = 0;
-        std::uint32_t generation = 1;
-        /// The sequence slot that drives it, or None.
-        std::uint32_t parent = None;
-        /// Neighbours in the list of live slots, oldest first; updates walk it in that order.
-        std::uint32_t previous = None;
-        std::uint32_t next = None;
-        Ease ease = Ease::Linear;
-        UpdateClock clock = UpdateClock::ScaledFrame;
-        bool alive = false;
-        bool playing = false;
-        /// Has been updated (or reached by its sequence) at least once.
-        bool begun = false;
-        /// The delay is over and the start value has been read.
-        bool started = false;
-        bool complete = false;
-        bool autoKill = true;
-    };
-
-    struct SequenceElement {
-        enum class Kind : std::uint8_t { Tween, Sequence, Interval, Callback };
-        Kind kind = Kind::Interval;
-        /// Finished in the current loop.
-        bool done = false;
-        std::uint32_t child = None;
-        std::uint32_t childGeneration = 0;
-        /// Seconds from the start of the loop.
-        float start = 0.0f;
-        float length = 0.0f;
-        TweenCallback callback;
-    };
-
-    struct SequenceSlot {
-        std::vector<SequenceElement> elements;
-        TweenCallback onComplete;
-        TweenCallback onKill;
-        std::string id;
-        float duration = 0.0f;
-        /// Seconds into the current loop.
-        float position = 0.0f;
-        /// Start of the most recently added element, where Join places the next one.
-        float lastStart = 0.0f;
-        int loops = 1;
-        int loopsDone = 0;
-        std::uint64_t bornAt = 0;
-        std::uint32_t generation = 1;
-        std::uint32_t parent = None;
-        std::uint32_t previous = None;
-        std::uint32_t next = None;
-        UpdateClock clock = UpdateClock::ScaledFrame;
-        bool alive = false;
-        bool playing = false;
-        bool begun = false;
-        bool complete = false;
-        bool autoKill = true;
-        /// Its timeline is being advanced further up the call stack.
-        bool busy = false;
-        /// Complete() or Kill(true) arrived while busy; the running advance finishes the job.
-        bool pendingComplete = false;
-        bool pendingKill = false;
-    };
-
-    /// The live slots of one kind in creation order. Killed slots stay linked until recycled, so a
-    /// walk may go on from a slot that a callback has just killed.
-    struct Chain {
-        std::uint32_t first = None;
-        std::uint32_t last = None;
-    };
 
     /// Counts nested engine calls; the outermost one recycles the slots killed meanwhile.
     class CallScope {
@@ -192,25 +111,26 @@ private:
         TweenEngine& engine;
     };
 
-    static TweenSlot* Resolve(const Tween& handle);
-    static SequenceSlot* Resolve(const Sequence& handle);
+    static TweenInternal::TweenSlot* Resolve(const Tween& handle);
+    static TweenInternal::SequenceSlot* Resolve(const Sequence& handle);
 
     Tween Create(TweenTrack track, float duration, const char* caller);
     /// Whether elements may still be added to `s`; logs why not, naming `caller`.
-    static bool AcceptsElements(const SequenceSlot& s, const char* caller);
+    static bool AcceptsElements(const TweenInternal::SequenceSlot& s, const char* caller);
     /// Puts `element` after everything so far, or with `join` at the previous element's start.
-    static void Place(SequenceSlot& s, SequenceElement element, bool join);
+    static void Place(TweenInternal::SequenceSlot& s, TweenInternal::SequenceElement element, bool join);
     std::uint32_t AcquireTweenSlot();
     std::uint32_t AcquireSequenceSlot();
     /// Moves a live slot to another clock, keeping the per-clock counts.
     void SetClock(UpdateClock& slotClock, UpdateClock clock);
     int& LiveOn(UpdateClock clock) { return liveByClock[static_cast<std::size_t>(clock)]; }
-    void AddTweenSlot();
-    void AddSequenceSlot();
     void Recycle();
+    /// Plays or pauses the live tweens and sequences outside sequences whose id is `*id` (every
+    /// one when `id` is null); returns how many.
+    int SetPlaying(bool playing, const std::string_view* id);
 
-    TweenSlot* FindTween(std::uint32_t slot, std::uint32_t generation);
-    SequenceSlot* FindSequence(std::uint32_t slot, std::uint32_t generation);
+    TweenInternal::TweenSlot* FindTween(std::uint32_t slot, std::uint32_t generation);
+    TweenInternal::SequenceSlot* FindSequence(std::uint32_t slot, std::uint32_t generation);
     bool SequencePlays(std::uint32_t slot) const;
 
     bool AdvanceTween(std::uint32_t slot, float target, bool toEnd);
@@ -227,19 +147,9 @@ private:
     void KillSequence(std::uint32_t slot, bool complete);
     void KillSequenceNow(std::uint32_t slot);
 
-    std::deque<TweenSlot> tweens;
-    std::deque<SequenceSlot> sequences;
-    Chain tweenChain;
-    Chain sequenceChain;
-    std::vector<std::uint32_t> freeTweens;
-    std::vector<std::uint32_t> freeSequences;
-    /// Killed slots waiting for the outermost engine call to return.
-    std::vector<std::uint32_t> releasedTweens;
-    std::vector<std::uint32_t> releasedSequences;
+    std::unique_ptr<TweenInternal::Slots> store;
     std::uint64_t serial = 0;
     int depth = 0;
-    int activeTweens = 0;
-    int activeSequences = 0;
     /// Live tweens and sequences per clock, nested ones included: a clock with none is not walked.
     std::array<int, 3> liveByClock{};
     Ease defaultEase = Ease::Linear;

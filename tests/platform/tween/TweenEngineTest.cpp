@@ -258,6 +258,54 @@ TEST_F(TweenEngineTest, StaleHandlesAreHarmlessAfterTheirSlotIsReused) {
     EXPECT_EQ(a, 0.0f);
 }
 
+TEST_F(TweenEngineTest, AReusedSlotKeepsNothingOfItsPreviousUse) {
+    TweenEngine small;
+    small.SetCapacity(1, 1);
+    float a = 0.0f, b = 0.0f;
+    int oldTarget = 0;
+    int oldCallbacks = 0;
+    Tween old = small.To([&] { return a; }, [&](float v) { a = v; }, 1.0f, 2.0f)
+                    .SetEase(Ease::InQuad)
+                    .SetDelay(0.5f)
+                    .SetLoops(3)
+                    .SetId("old")
+                    .SetTarget(&oldTarget)
+                    .SetAutoKill(false)
+                    .SetUpdate(UpdateClock::UnscaledFrame)
+                    .OnComplete([&] { ++oldCallbacks; })
+                    .OnKill([&] { ++oldCallbacks; });
+    small.Update(UpdateClock::UnscaledFrame, 1.0f);
+    old.Pause();
+    Sequence oldSequence = small.CreateSequence().AppendInterval(1.0f).SetLoops(2).SetId("old").SetAutoKill(false);
+    oldSequence.Complete();
+    ASSERT_TRUE(oldSequence.IsComplete());
+    old.Kill();
+    oldSequence.Kill();
+    oldCallbacks = 0;
+
+    Tween fresh = small.To([&] { return b; }, [&](float v) { b = v; }, 1.0f, 1.0f);
+    Sequence freshSequence = small.CreateSequence();
+    ASSERT_EQ(small.TweenCapacity(), 1);
+    ASSERT_EQ(small.SequenceCapacity(), 1);
+    EXPECT_EQ(fresh.GetId(), "");
+    EXPECT_EQ(fresh.GetTarget(), nullptr);
+    EXPECT_EQ(small.KillTweensOf(&oldTarget), 0);
+    EXPECT_EQ(freshSequence.GetId(), "");
+    EXPECT_EQ(freshSequence.Duration(), 0.0f) << "no elements carried over";
+    EXPECT_FALSE(freshSequence.IsComplete());
+    EXPECT_TRUE(freshSequence.IsPlaying());
+
+    small.Update(UpdateClock::UnscaledFrame, 0.25f);
+    EXPECT_EQ(b, 0.0f) << "back on the default clock";
+    small.Update(UpdateClock::ScaledFrame, 0.25f);
+    EXPECT_FLOAT_EQ(b, 0.25f) << "plays at once, linear, without a delay";
+    small.Update(UpdateClock::ScaledFrame, 0.75f);
+    EXPECT_EQ(b, 1.0f);
+    EXPECT_FALSE(fresh.IsActive()) << "one loop, and auto-kill on again";
+    EXPECT_FALSE(freshSequence.IsActive()) << "an empty sequence completes and is killed";
+    EXPECT_EQ(oldCallbacks, 0);
+}
+
 TEST_F(TweenEngineTest, IdsSelectTweensAndSequencesExactly) {
     float a = 0, b = 0, c = 0;
     Tween ta = Move(a, 1, 1).SetId("fade");
