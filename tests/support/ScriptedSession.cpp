@@ -3,6 +3,7 @@
 #include "app/BotStrategy.h"
 #include "app/FingerDrag.h"
 
+#include "screens/CanvasPlacement.h"
 #include "screens/Lose.h"
 #include "screens/Splash.h"
 #include "screens/Start.h"
@@ -14,7 +15,9 @@
 #include "game/vehicles/CharacterWheelScaler.h"
 #include "game/vehicles/InputManager.h"
 #include "game/vehicles/PlayerManager.h"
+#include "game/vehicles/Touchpad.h"
 
+#include "framework/events/Events.h"
 #include "framework/ui/ButtonColor.h"
 
 #include "platform/engine/Scene.h"
@@ -22,6 +25,7 @@
 #include "platform/physics/RigidBody2D.h"
 #include "platform/render/Camera.h"
 #include "platform/ui/Canvas.h"
+#include "platform/ui/Text.h"
 
 #include <algorithm>
 #include <cmath>
@@ -29,6 +33,9 @@
 namespace TestSupport {
 
 namespace {
+
+// Five minutes at 60 frames a second.
+constexpr int kMaxFrames = 60 * 300;
 
 // The wheel scale the road's size hints favour at world x; negative where they say nothing.
 float FavouredScaleAt(const std::vector<Velomire::LevelRoadBlock*>& blocks, float worldX) {
@@ -98,6 +105,71 @@ std::optional<float> SteeringDrag(Platform::Scene& scene, Velomire::App::BotStra
     const float dy = Velomire::App::FingerDrag::ScreenPixelsFor(scene, desired - view.playerScale);
     if (dy == 0.0f) return std::nullopt;
     return dy;
+}
+
+ScriptedSession::ScriptedSession(Platform::Scene& scene_, SessionHand& hand_)
+    : scene(scene_),
+      hand(hand_),
+      screens(SessionScreens::Find(scene_)),
+      touchpad(scene_.FindComponent<Velomire::Touchpad>(true)),
+      steering(Velomire::App::BotStrategy::Create("smart")) {
+    Quarnix::Events::GameSucceed += Quarnix::Callback<>::Bind<&ScriptedSession::OnSucceed>(this);
+    Quarnix::Events::GameLosed += Quarnix::Callback<>::Bind<&ScriptedSession::OnLosed>(this);
+}
+
+ScriptedSession::~ScriptedSession() {
+    Quarnix::Events::GameSucceed -= Quarnix::Callback<>::Bind<&ScriptedSession::OnSucceed>(this);
+    Quarnix::Events::GameLosed -= Quarnix::Callback<>::Bind<&ScriptedSession::OnLosed>(this);
+}
+
+bool ScriptedSession::Complete() const { return screens.Complete() && touchpad != nullptr && steering != nullptr; }
+
+Platform::Vector2 ScriptedSession::TouchpadCentre() const {
+    return Velomire::UI::CanvasPlacement::ScreenCentre(touchpad->GetObject());
+}
+
+bool ScriptedSession::AfterFrame() {
+    ++frames;
+    switch (step) {
+        case Step::Start:
+            if (hand.Ready() && screens.StartReady()) {
+                captions.push_back(screens.start->levelText->GetText());
+                hand.Tap(TouchpadCentre());
+                step = Step::Race;
+            }
+            break;
+        case Step::Race:
+            Race();
+            break;
+        case Step::Result:
+            if (Quarnix::UI::ButtonColor* next = screens.PressableNext()) {
+                hand.Tap(Velomire::UI::CanvasPlacement::ScreenCentre(next->GetObject()));
+                step = Step::NextStart;
+            }
+            break;
+        case Step::NextStart:
+            if (screens.StartReady()) {
+                captions.push_back(screens.start->levelText->GetText());
+                step = Step::Done;
+            }
+            break;
+        case Step::Done:
+            break;
+    }
+    return step != Step::Done && frames < kMaxFrames;
+}
+
+void ScriptedSession::Race() {
+    if (won || lost) {
+        hand.Lift();
+        step = Step::Result;
+        return;
+    }
+    if (!Velomire::GameManager::IsGameStarted()) return;
+    const Platform::Vector2 at = TouchpadCentre();
+    if (!hand.Hold(at)) return;
+    // Up grows the wheel.
+    if (const std::optional<float> drag = SteeringDrag(scene, *steering, blocks)) hand.Drag(at, *drag);
 }
 
 }  // namespace TestSupport
