@@ -4,10 +4,11 @@
 #include "platform/engine/Resources.h"
 #include "platform/engine/Scene.h"
 
+#include "support/AssetsFolder.h"
+
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -15,12 +16,8 @@
 namespace {
 
 using nlohmann::json;
+using TestSupport::AssetsFolder;
 using Velomire::UI::ScreenSettings;
-
-std::filesystem::path AssetsFolder() {
-    const char* assets = std::getenv("VELOMIRE_ASSETS");
-    return assets ? assets : "assets";
-}
 
 json ShippedFile() {
     std::ifstream in(AssetsFolder() / "screens.json");

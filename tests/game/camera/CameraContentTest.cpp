@@ -10,10 +10,11 @@
 #include "platform/engine/SceneObject.h"
 #include "platform/render/Camera.h"
 
+#include "support/AssetsFolder.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -25,14 +26,10 @@ namespace {
 using nlohmann::json;
 using Platform::Color;
 using Platform::Vector3;
+using TestSupport::AssetsFolder;
 using Velomire::CameraSettings;
 using Velomire::CameraState;
 using Velomire::ColorSheme;
-
-std::filesystem::path AssetsFolder() {
-    const char* env = std::getenv("VELOMIRE_ASSETS");
-    return env ? std::filesystem::path(env) : std::filesystem::path(__FILE__).parent_path() / "../../../assets";
-}
 
 constexpr const char* kFraming = R"({"localPosition": [5, 3, -30], "localRotation": [5, 0, 0], "fov": 55})";
 

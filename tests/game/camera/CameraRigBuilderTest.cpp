@@ -25,6 +25,7 @@
 #include "platform/render/WorldGeometryBuilder.h"
 
 #include "CameraTestScene.h"
+#include "support/AssetsFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -173,9 +174,7 @@ TEST_F(CameraRigBuilderTest, BuildsFromTheLoadedContent) {
     ASSERT_EQ(errors.size(), 1u);
     EXPECT_NE(errors[0].find("no CameraSettings"), std::string::npos) << errors[0];
 
-    const std::filesystem::path assets = std::getenv("VELOMIRE_ASSETS")
-                                             ? std::filesystem::path(std::getenv("VELOMIRE_ASSETS"))
-                                             : std::filesystem::path(__FILE__).parent_path() / "../../../assets";
+    const std::filesystem::path assets = TestSupport::AssetsFolder();
     const std::filesystem::path folder =
         std::filesystem::path(testing::TempDir()) / ("velomire-camera-rig-" + std::to_string(::getpid()));
     std::filesystem::remove_all(folder);
