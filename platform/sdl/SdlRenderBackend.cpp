@@ -109,7 +109,7 @@ void SdlRenderBackend::DrawFrame(Scene& scene, const Camera* camera) {
     const Color background = settings ? settings->GetBackgroundColor() : Color::Black();
     const Backdrop* backdrop = camera ? PrepareBackdrop(scene) : nullptr;
     // A backdrop whose first layer fills the frame paints every pixel the clear would.
-    if (!backdrop || !BackdropCovers(*backdrop, *camera, size)) {
+    if (!backdrop || !BackdropCovers(*backdrop)) {
         SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_NONE);
         SDL_SetRenderDrawColor(renderer, Channel(background.r), Channel(background.g), Channel(background.b), 255);
         SDL_RenderClear(renderer);
@@ -169,12 +169,12 @@ const Backdrop* SdlRenderBackend::PrepareBackdrop(const Scene& scene) {
     return backdrop;
 }
 
-bool SdlRenderBackend::BackdropCovers(const Backdrop& backdrop, const Camera& camera, Vector2 size) const {
+bool SdlRenderBackend::BackdropCovers(const Backdrop& backdrop) const {
     const std::vector<Backdrop::Layer>& layers = backdrop.GetLayers();
     if (layers.empty() || !layers.front().opaque || backdropTextures.empty() || !backdropTextures.front().texture)
         return false;
-    const Backdrop::Placement at = Backdrop::Place(layers.front(), camera, size);
-    return at.y <= 0.0f && at.y + static_cast<float>(layers.front().picture.GetHeight()) >= size.y;
+    // DrawBackdrop carries the first layer's edge rows over any screen taller than its picture.
+    return true;
 }
 
 void SdlRenderBackend::DrawBackdrop(const Backdrop& backdrop, const Camera& camera, Vector2 size) {
@@ -189,6 +189,21 @@ void SdlRenderBackend::DrawBackdrop(const Backdrop& backdrop, const Camera& came
         const int solid = layer.opaque ? 0 : std::clamp(layer.solidFromRow, 0, h);
         for (int x = static_cast<int>(at.x); x < static_cast<int>(size.x); x += w) {
             const int y = static_cast<int>(at.y);
+            if (i == 0 && layer.opaque) {
+                // A screen taller than the picture (a phone longer than 9:16, a stretched window)
+                // would show the clear above and below it: its top and bottom rows carry on instead.
+                SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_NONE);
+                if (y > 0) {
+                    const SDL_Rect src{0, 0, w, 1};
+                    const SDL_Rect dst{x, 0, w, y};
+                    SDL_RenderCopy(renderer, texture, &src, &dst);
+                }
+                if (y + h < static_cast<int>(size.y)) {
+                    const SDL_Rect src{0, h - 1, w, 1};
+                    const SDL_Rect dst{x, y + h, w, static_cast<int>(size.y) - (y + h)};
+                    SDL_RenderCopy(renderer, texture, &src, &dst);
+                }
+            }
             if (solid > 0) {
                 const SDL_Rect src{0, 0, w, solid};
                 const SDL_Rect dst{x, y, w, solid};

@@ -116,8 +116,8 @@ private:
     void DrawTriangles(const std::vector<ScreenVertex>& vertices, int first, int count);
     /// The scene's active Backdrop (nullptr when none), its layers' textures made for its version.
     const Backdrop* PrepareBackdrop(const Scene& scene);
-    /// True when the backdrop's first layer is opaque and fills the whole frame.
-    bool BackdropCovers(const Backdrop& backdrop, const Camera& camera, Vector2 size) const;
+    /// True when the backdrop's first layer is opaque, so it fills the whole frame (see DrawBackdrop).
+    bool BackdropCovers(const Backdrop& backdrop) const;
     /// Each layer's texture, pinned where the camera puts it (see Backdrop::Place).
     void DrawBackdrop(const Backdrop& backdrop, const Camera& camera, Vector2 size);
     SDL_Texture* MakeBackdropTexture(const Backdrop::Layer& layer);

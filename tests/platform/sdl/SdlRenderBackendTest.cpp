@@ -1,4 +1,5 @@
 #include "platform/engine/Scene.h"
+#include "platform/render/Backdrop.h"
 #include "platform/render/Camera.h"
 #include "platform/render/ParticleSystem.h"
 #include "platform/render/RenderSettings.h"
@@ -187,6 +188,33 @@ TEST_F(SdlWorldRenderTest, WithoutCameraOnlyTheBackgroundIsDrawn) {
     backend->DrawFrame(scene, nullptr);
     EXPECT_TRUE(Near(Capture(*backend).GetPixel(kWidth / 2, kHeight / 2), {0.3f, 0.2f, 0.1f}));
     EXPECT_EQ(backend->GetLastFrameStats().worldTriangles, 0);
+}
+
+TEST_F(SdlWorldRenderTest, AnOpaqueBackdropShorterThanTheScreenCarriesItsEdgeRowsToTheTopAndBottom) {
+    // A picture a third of the screen's height, its top row sky-coloured and its bottom row
+    // meadow-coloured, as on a phone longer than the pictures were painted for.
+    settings.SetBackgroundColor({0.0f, 0.0f, 0.0f});
+    PixelImage picture(kWidth, kHeight / 3);
+    for (int y = 0; y < picture.GetHeight(); ++y) {
+        for (int x = 0; x < picture.GetWidth(); ++x) {
+            const bool top = y == 0;
+            const bool bottom = y == picture.GetHeight() - 1;
+            picture.SetPixel(x, y, top ? kTop : bottom ? kGreen : kRed);
+        }
+    }
+    Backdrop::Layer layer;
+    layer.picture = picture;
+    layer.horizonRow = picture.GetHeight() / 2;
+    layer.opaque = true;
+    std::vector<Backdrop::Layer> layers;
+    layers.push_back(layer);
+    scene.CreateObject("Backdrop").AddComponent<Backdrop>().SetLayers(std::move(layers));
+
+    backend->DrawFrame(scene, &camera);
+    const PixelImage frame = Capture(*backend);
+    EXPECT_TRUE(Near(frame.GetPixel(kWidth / 2, 1), kTop)) << "above the picture";
+    EXPECT_TRUE(Near(frame.GetPixel(kWidth / 2, kHeight / 2), kRed)) << "the picture itself";
+    EXPECT_TRUE(Near(frame.GetPixel(kWidth / 2, kHeight - 2), kGreen)) << "below the picture";
 }
 
 }  // namespace
