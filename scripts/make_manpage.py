@@ -19,9 +19,9 @@ def roff(text):
     return "\\&" + text if text[:1] in (".", "'") else text
 
 
-def argument(spec):
+def argument(hint):
     # CLI11 writes "TYPE:CHECK" (INT:INT, TEXT:DIR); the check says more when it is a word.
-    kind, _, check = spec.partition(":")
+    kind, _, check = hint.partition(":")
     return check if check and not check.startswith("{") and check.isupper() else (check or kind)
 
 
@@ -59,10 +59,10 @@ def page(summary, options, notes, version):
     out = [f'.TH VELOMIRE 6 "" "velomire {roff(version)}" "Games"', ".SH NAME",
            f"velomire \\- {roff(description or summary)}", ".SH SYNOPSIS", ".B velomire", "[\\fIOPTIONS\\fR]",
            ".SH DESCRIPTION", roff(summary), ".SH OPTIONS"]
-    for flags, spec, text in options:
+    for flags, hint, text in options:
         head = "\\fB" + roff(flags.replace(",", ", ")) + "\\fR"
-        if spec:
-            head += " \\fI" + roff(argument(spec)) + "\\fR"
+        if hint:
+            head += " \\fI" + roff(argument(hint)) + "\\fR"
         out += [".TP", head, roff(text)]
     if notes:
         out.append(".SH FILES")
