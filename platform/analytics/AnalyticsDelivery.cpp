@@ -11,17 +11,11 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-std::string Seconds(std::chrono::milliseconds delay) {
-    std::string text = std::to_string(delay.count() / 1000.0);
-    // "60.000000" reads as "60", "0.250000" as "0.25".
-    text.erase(text.find_last_not_of('0') + 1);
-    if (text.back() == '.') text.pop_back();
-    return text;
-}
-
 }  // namespace
 
-AnalyticsDelivery::AnalyticsDelivery(Settings s) : settings(std::move(s)), shownUrl(settings.endpoint.RedactedUrl()) {
+AnalyticsDelivery::AnalyticsDelivery(Settings s)
+    : settings(std::move(s)),
+      outage(settings.endpoint.RedactedUrl(), settings.firstRetryDelay, settings.maxRetryDelay) {
     if (!settings.endpoint.key.empty()) {
         headers.push_back(std::string(AnalyticsEndpoint::KeyHeader) + ": " + settings.endpoint.key);
     }
@@ -109,7 +103,7 @@ void AnalyticsDelivery::Run() {
         lock.lock();
         if (pass == Pass::Failed) {
             deliveryWanted = true;
-            notBefore = Clock::now() + retryDelay;
+            notBefore = Clock::now() + outage.GetRetryDelay();
         }
     }
     status.ended = true;
@@ -203,25 +197,12 @@ bool AnalyticsDelivery::PostBatch(OutboxConnection& outbox, const std::string& b
         status.removedRows += deleted;
     }
     changed.notify_all();
-    if (failing) {
-        Queue(LogLevel::Info, "analytics delivery to " + shownUrl + " works again after " +
-                                  std::to_string(failuresInRow) + " failed attempts");
-    }
-    failing = false;
-    failuresInRow = 0;
-    retryDelay = std::chrono::milliseconds{0};
+    if (std::string line = outage.Succeeded(); !line.empty()) Queue(LogLevel::Info, line);
     return true;
 }
 
 void AnalyticsDelivery::NoteFailure(const std::string& reason) {
-    ++failuresInRow;
-    retryDelay = retryDelay.count() == 0 ? settings.firstRetryDelay : std::min(retryDelay * 2, settings.maxRetryDelay);
-    // One line per outage: a collector that is down for an hour must not fill the log.
-    if (failing) return;
-    failing = true;
-    Queue(LogLevel::Warning, "analytics delivery to " + shownUrl + " failed (" + reason +
-                                 "); the events stay in the outbox and are retried, at most " +
-                                 Seconds(settings.maxRetryDelay) + " s apart");
+    if (std::string warning = outage.Failed(reason); !warning.empty()) Queue(LogLevel::Warning, warning);
 }
 
 }  // namespace Platform

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/analytics/AnalyticsEndpoint.h"
+#include "platform/analytics/DeliveryOutage.h"
 #include "platform/analytics/HttpPoster.h"
 #include "platform/engine/Log.h"
 
@@ -96,7 +97,8 @@ private:
 
     Settings settings;
     std::vector<std::string> headers;
-    std::string shownUrl;
+    // Read and written by the thread only.
+    DeliveryOutage outage;
     HttpPoster poster;
 
     mutable std::mutex mutex;
@@ -108,10 +110,6 @@ private:
     std::uint64_t reportSerial = 0;
     Status status;
     std::vector<std::pair<LogLevel, std::string>> logLines;
-    // Read and written by the thread only.
-    std::chrono::milliseconds retryDelay{0};
-    bool failing = false;
-    std::int64_t failuresInRow = 0;
 
     std::thread thread;
 };

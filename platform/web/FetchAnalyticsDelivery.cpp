@@ -63,13 +63,6 @@ int NextRequestNumber() {
     return ++last;
 }
 
-std::string Seconds(std::chrono::milliseconds delay) {
-    std::string text = std::to_string(delay.count() / 1000.0);
-    text.erase(text.find_last_not_of('0') + 1);
-    if (text.back() == '.') text.pop_back();
-    return text;
-}
-
 }  // namespace
 
 }  // namespace Platform
@@ -81,7 +74,8 @@ extern "C" EMSCRIPTEN_KEEPALIVE void velomire_post_ended(int request, int httpSt
 namespace Platform {
 
 FetchAnalyticsDelivery::FetchAnalyticsDelivery(Settings s)
-    : settings(std::move(s)), shownUrl(settings.endpoint.RedactedUrl()) {
+    : settings(std::move(s)),
+      outage(settings.endpoint.RedactedUrl(), settings.firstRetryDelay, settings.maxRetryDelay) {
     settings.batchSize = std::max(settings.batchSize, 1);
     std::string error;
     outbox = OutboxConnection::Open(settings.databasePath, settings.busyTimeout, error);
@@ -198,26 +192,12 @@ void FetchAnalyticsDelivery::Ended(int httpStatus, const std::string& error) {
     status.deliveredEvents += static_cast<std::int64_t>(inFlightIds.size());
     status.removedRows += deleted;
     inFlightIds.clear();
-    if (failing) {
-        Queue(LogLevel::Info, "analytics delivery to " + shownUrl + " works again after " +
-                                  std::to_string(failuresInRow) + " failed attempts");
-    }
-    failing = false;
-    failuresInRow = 0;
-    retryDelay = std::chrono::milliseconds{0};
+    if (std::string line = outage.Succeeded(); !line.empty()) Queue(LogLevel::Info, line);
     Pass();
 }
 
 void FetchAnalyticsDelivery::Failed(const std::string& reason) {
-    ++failuresInRow;
-    retryDelay = retryDelay.count() == 0 ? settings.firstRetryDelay : std::min(retryDelay * 2, settings.maxRetryDelay);
-    if (!failing) {
-        // One line per outage: a collector that is down for an hour must not fill the log.
-        failing = true;
-        Queue(LogLevel::Warning, "analytics delivery to " + shownUrl + " failed (" + reason +
-                                     "); the events stay in the outbox and are retried, at most " +
-                                     Seconds(settings.maxRetryDelay) + " s apart");
-    }
+    if (std::string warning = outage.Failed(reason); !warning.empty()) Queue(LogLevel::Warning, warning);
     RetryLater();
 }
 
@@ -230,7 +210,7 @@ void FetchAnalyticsDelivery::RetryLater() {
             delivery->retryTimer = 0;
             delivery->RequestDelivery();
         },
-        static_cast<double>(retryDelay.count()), this);
+        static_cast<double>(outage.GetRetryDelay().count()), this);
 }
 
 }  // namespace Platform

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/analytics/AnalyticsDelivery.h"
+#include "platform/analytics/DeliveryOutage.h"
 
 #include <chrono>
 #include <cstdint>
@@ -55,7 +56,7 @@ private:
     void Queue(LogLevel level, std::string line);
 
     Settings settings;
-    std::string shownUrl;
+    DeliveryOutage outage;
     std::unique_ptr<OutboxConnection> outbox;
     Status status;
     std::vector<std::pair<LogLevel, std::string>> logLines;
@@ -67,9 +68,6 @@ private:
     /// The browser timer of a pending retry, 0 when none waits.
     long retryTimer = 0;
     bool stopped = false;
-    std::chrono::milliseconds retryDelay{0};
-    bool failing = false;
-    std::int64_t failuresInRow = 0;
 };
 
 }  // namespace Platform
