@@ -5,17 +5,12 @@
 #include "app/ContentLocation.h"
 #include "app/GameRuntime.h"
 
+#include "screens/ClassState.h"
+
 #include "game/levels/ContentLimits.h"
 #include "game/levels/GenerationManager.h"
 #include "game/vehicles/Coin.h"
 
-#include "framework/core/ApplicationManagerLoader.h"
-#include "framework/core/ScriptableManager.h"
-#include "framework/core/TweenManager.h"
-#include "framework/events/Events.h"
-#include "framework/pool/PoolsManager.h"
-
-#include "platform/engine/Application.h"
 #include "platform/engine/Scene.h"
 #include "platform/storage/MemorySettingsStore.h"
 
@@ -34,16 +29,6 @@ namespace {
 namespace fs = std::filesystem;
 using nlohmann::json;
 using Velomire::ContentLimits;
-
-void ResetProcessState() {
-    Quarnix::Events::ClearAllForTests();
-    Quarnix::Pool::PoolsManager::ResetForTests();
-    Quarnix::Scriptable::ScriptableManager::ResetForTests();
-    Quarnix::Core::ApplicationManagerLoader::ResetForTests();
-    Quarnix::Core::TweenManager::ResetForTests();
-    Platform::Application::ResetForTests();
-    Velomire::GenerationManager::ResetForTests();
-}
 
 json ReadJson(const fs::path& file) {
     std::ifstream in(file);
@@ -90,7 +75,7 @@ void BM_BootALevelAtEveryCap(benchmark::State& state) {
     const fs::path folder = WriteContentAtEveryCap();
     int coins = 0;
     for (auto _ : state) {
-        ResetProcessState();
+        Velomire::UI::ResetClassState();
         Platform::MemorySettingsStore settings;
         Velomire::App::Options options;
         options.headless = true;
@@ -106,7 +91,7 @@ void BM_BootALevelAtEveryCap(benchmark::State& state) {
         for (int i = 0; i < 600 && Velomire::GenerationManager::GetLevelLength() == 0.0f; ++i) runtime->Frame();
         coins = CountCoins(runtime->GetScene());
         runtime.reset();
-        ResetProcessState();
+        Velomire::UI::ResetClassState();
     }
     fs::remove_all(folder);
     state.counters["coins"] = coins;

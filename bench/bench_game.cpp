@@ -2,15 +2,12 @@
 #include "app/BotStrategy.h"
 #include "app/GameRuntime.h"
 
+#include "screens/ClassState.h"
+
 #include "game/flow/GameManager.h"
 
-#include "framework/core/ApplicationManagerLoader.h"
-#include "framework/core/ScriptableManager.h"
-#include "framework/core/TweenManager.h"
 #include "framework/events/Events.h"
-#include "framework/pool/PoolsManager.h"
 
-#include "platform/engine/Application.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Scene.h"
 #include "platform/physics/PhysicsWorld2D.h"
@@ -27,20 +24,11 @@
 
 namespace {
 
-void ResetProcessState() {
-    Quarnix::Events::ClearAllForTests();
-    Quarnix::Pool::PoolsManager::ResetForTests();
-    Quarnix::Scriptable::ScriptableManager::ResetForTests();
-    Quarnix::Core::ApplicationManagerLoader::ResetForTests();
-    Quarnix::Core::TweenManager::ResetForTests();
-    Platform::Application::ResetForTests();
-}
-
 /// The whole game, headless, with its settings in memory so the disk does not enter the figures.
 class HeadlessGame {
 public:
     HeadlessGame() {
-        ResetProcessState();
+        Velomire::UI::ResetClassState();
         Velomire::App::Options options;
         options.headless = true;
         options.seed = 5;
@@ -52,7 +40,7 @@ public:
     }
     ~HeadlessGame() {
         runtime.reset();
-        ResetProcessState();
+        Velomire::UI::ResetClassState();
     }
 
     bool started = false;
