@@ -9,6 +9,10 @@
 #include "platform/render/RenderSettings.h"
 #include "platform/render/Renderer.h"
 
+#include <algorithm>
+#include <cstddef>
+#include <vector>
+
 namespace Velomire {
 
 namespace {
@@ -17,11 +21,55 @@ Platform::Color ColourOf(const std::shared_ptr<Platform::Material>& material, in
     return material && material->HasProperty(id) ? material->GetColor(id) : Platform::Color::White();
 }
 
+std::size_t BytesOf(const Platform::Backdrop::Layers& layers) {
+    std::size_t bytes = 0;
+    for (const Platform::Backdrop::Layer& layer : layers) bytes += layer.picture.GetBytes().size();
+    return bytes;
+}
+
 }  // namespace
+
+struct SceneryBackdrop::Painted {
+    Key key;
+    std::shared_ptr<const Platform::Backdrop::Layers> layers;
+};
+
+// The sets painted so far, the most recently used last. A few schemes' worth at most: the oldest
+// go when the pictures would take more memory than that.
+class SceneryBackdrop::Cache {
+public:
+    static constexpr std::size_t MaxBytes = 48u << 20;
+
+    std::shared_ptr<const Platform::Backdrop::Layers> Get(const Key& key) {
+        const auto found = std::find_if(sets.begin(), sets.end(), [&](const Painted& p) { return p.key == key; });
+        if (found != sets.end()) {
+            std::rotate(found, found + 1, sets.end());
+            return sets.back().layers;
+        }
+        ++paints;
+        sets.push_back({key, std::make_shared<const Platform::Backdrop::Layers>(
+                                 SceneryPainter::Paint({key.top, key.bottom, key.fog, key.earth, key.grass}))});
+        std::size_t bytes = 0;
+        for (const Painted& p : sets) bytes += BytesOf(*p.layers);
+        while (sets.size() > 1 && bytes > MaxBytes) {
+            bytes -= BytesOf(*sets.front().layers);
+            sets.erase(sets.begin());
+        }
+        return sets.back().layers;
+    }
+
+    int paints = 0;
+
+private:
+    std::vector<Painted> sets;
+};
+
+int SceneryBackdrop::GetPaintCount() const { return cache ? cache->paints : 0; }
 
 void SceneryBackdrop::OnCreate() {
     backdrop = GetObject().GetComponent<Platform::Backdrop>();
     if (!backdrop) backdrop = &GetObject().AddComponent<Platform::Backdrop>();
+    cache = std::make_shared<Cache>();
 }
 
 void SceneryBackdrop::OnEnable() {
@@ -42,10 +90,10 @@ SceneryBackdrop::Key SceneryBackdrop::Current() const {
 
 void SceneryBackdrop::OnLateUpdate() {
     const Key now = Current();
-    if (paints > 0 && now == painted) return;
-    painted = now;
-    ++paints;
-    backdrop->SetLayers(SceneryPainter::Paint({now.top, now.bottom, now.fog, now.earth, now.grass}));
+    if (handedOut && now == wanted) return;
+    wanted = now;
+    handedOut = true;
+    backdrop->SetPainter([cache = cache, now] { return cache->Get(now); });
 }
 
 }  // namespace Velomire

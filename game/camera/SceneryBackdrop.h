@@ -14,10 +14,11 @@ class Renderer;
 namespace Velomire {
 
 /// Keeps the painted scenery behind the track in the level's colours: whenever the colour scheme
-/// changed the shared sky and road materials or the fog, it paints the layers again (see
-/// SceneryPainter) into the Backdrop on its object, which it adds when there is none. Painting
-/// happens once per scheme change, never per frame. While it runs the sky quad is not drawn: the
-/// far layer paints the same gradient behind everything.
+/// changed the shared sky and road materials or the fog, it hands the Backdrop on its object
+/// (added when there is none) a painter for the new colours (see SceneryPainter). The layers are
+/// painted only when a renderer asks for them, so a headless run paints nothing, and each set is
+/// kept, so a scheme seen before is not painted again. While it runs the sky quad is not drawn:
+/// the far layer paints the same gradient behind everything.
 class SceneryBackdrop : public Platform::Component {
 public:
     /// The sky gradient material ("_ColorTop", "_ColorBot").
@@ -30,7 +31,7 @@ public:
     Platform::Renderer* skyRenderer = nullptr;
 
     /// How many times the layers were painted since creation.
-    int GetPaintCount() const { return paints; }
+    int GetPaintCount() const;
 
 protected:
     void OnCreate() override;
@@ -48,11 +49,16 @@ private:
         bool operator==(const Key&) const = default;
     };
 
+    struct Painted;
+    class Cache;
+
     Key Current() const;
 
     Platform::Backdrop* backdrop = nullptr;
-    Key painted{};
-    int paints = 0;
+    // Shared with the painters handed to the backdrop, which may outlive this component.
+    std::shared_ptr<Cache> cache;
+    Key wanted{};
+    bool handedOut = false;
 };
 
 }  // namespace Velomire

@@ -18,9 +18,26 @@ std::atomic<int> lastVersion{0};
 
 }  // namespace
 
-void Backdrop::SetLayers(std::vector<Layer> value) {
-    layers = std::move(value);
+void Backdrop::SetLayers(Layers value) {
+    painter = nullptr;
+    layers = std::make_shared<const Layers>(std::move(value));
     version = ++lastVersion;
+}
+
+void Backdrop::SetPainter(Painter value) { painter = std::move(value); }
+
+void Backdrop::Paint() {
+    if (!painter) return;
+    std::shared_ptr<const Layers> painted = painter();
+    painter = nullptr;
+    if (painted == layers) return;
+    layers = std::move(painted);
+    version = ++lastVersion;
+}
+
+const Backdrop::Layers& Backdrop::GetLayers() const {
+    static const Layers none;
+    return layers ? *layers : none;
 }
 
 Backdrop::Placement Backdrop::Place(const Layer& layer, const Camera& camera, Vector2 screenSize) {

@@ -4,6 +4,8 @@
 #include "platform/engine/Vector2.h"
 #include "platform/render/PixelImage.h"
 
+#include <functional>
+#include <memory>
 #include <vector>
 
 namespace Platform {
@@ -14,7 +16,9 @@ class Camera;
 /// camera's horizon and sliding sideways as the camera turns and travels, nearer layers faster
 /// (parallax). The pictures repeat across, so they can slide for ever. A backend keeps each
 /// picture as a texture and makes it again only when the layers change (GetVersion), so drawing
-/// a frame costs a copy per layer and nothing is painted per frame.
+/// a frame costs a copy per layer and nothing is painted per frame. Layers given as a painter are
+/// painted only when a renderer first asks for them (Paint): a run without a window never pays
+/// for pictures nobody sees.
 class Backdrop : public Component {
 public:
     struct Layer {
@@ -41,10 +45,20 @@ public:
         float y = 0.0f;
     };
 
+    using Layers = std::vector<Layer>;
+    /// Makes the layers when they are first needed. It may hand out a set it painted before.
+    using Painter = std::function<std::shared_ptr<const Layers>()>;
+
     /// Replaces the layers (drawn first to last) and bumps the version.
-    void SetLayers(std::vector<Layer> value);
-    const std::vector<Layer>& GetLayers() const { return layers; }
-    /// Changes with every SetLayers, to a number no other backdrop had; 0 before the first.
+    void SetLayers(Layers value);
+    /// The layers will be the ones `value` makes when a renderer next asks for them (Paint).
+    void SetPainter(Painter value);
+    /// Runs a waiting painter; a renderer calls it before drawing. The version changes only when
+    /// the layers it brings are not the ones already held.
+    void Paint();
+    /// The layers as they stand: the last painted (none at first) while a painter waits.
+    const Layers& GetLayers() const;
+    /// Changes whenever the layers change, to a number no other backdrop had; 0 before the first.
     int GetVersion() const { return version; }
 
     /// Where `layer` lands for `camera` on a screen of `screenSize` pixels: its horizon row on the
@@ -52,7 +66,8 @@ public:
     static Placement Place(const Layer& layer, const Camera& camera, Vector2 screenSize);
 
 private:
-    std::vector<Layer> layers;
+    std::shared_ptr<const Layers> layers;
+    Painter painter;
     int version = 0;
 };
 

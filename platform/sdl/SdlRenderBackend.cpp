@@ -153,11 +153,12 @@ void SdlRenderBackend::DrawFrame(Scene& scene, const Camera* camera) {
 const Backdrop* SdlRenderBackend::PrepareBackdrop(const Scene& scene) {
     backdrops.clear();
     scene.FindComponents<Backdrop>(backdrops);
-    const Backdrop* backdrop = nullptr;
-    for (const Backdrop* b : backdrops) {
+    Backdrop* backdrop = nullptr;
+    for (Backdrop* b : backdrops) {
         if (b->IsActiveAndEnabled()) backdrop = b;
     }
     if (!backdrop) return nullptr;
+    backdrop->Paint();
     const std::vector<Backdrop::Layer>& layers = backdrop->GetLayers();
     if (backdropTextures.size() < layers.size()) backdropTextures.resize(layers.size());
     for (std::size_t i = 0; i < layers.size(); ++i) {

@@ -114,7 +114,8 @@ private:
     };
 
     void DrawTriangles(const std::vector<ScreenVertex>& vertices, int first, int count);
-    /// The scene's active Backdrop (nullptr when none), its layers' textures made for its version.
+    /// The scene's active Backdrop (nullptr when none), painted if it waits to be, its layers' textures
+    /// made for its version.
     const Backdrop* PrepareBackdrop(const Scene& scene);
     /// True when the backdrop's first layer is opaque, so it fills the whole frame (see DrawBackdrop).
     bool BackdropCovers(const Backdrop& backdrop) const;

@@ -109,12 +109,15 @@ TEST_F(CameraRigBuilderTest, BuildsTheCameraAndSceneryReadyForTheFirstReset) {
     runner.RunFrames(1);
     EXPECT_EQ(rig.sky->GetTransform().GetLocalPosition(), Vector3(0, 0, 150));
     // The painted scenery stands in for the sky quad, in the scheme's gradient: its far layer's
-    // top row is the top colour all across.
+    // top row is the top colour all across. It is painted only once a renderer asks for it.
     ASSERT_NE(rig.backdrop, nullptr);
-    EXPECT_EQ(rig.backdrop->GetPaintCount(), 1);
     EXPECT_FALSE(rig.skyRenderer->IsVisible()) << "the sky quad is hidden behind the painted scenery";
-    const auto* painted = rig.scenery->GetComponent<Platform::Backdrop>();
+    auto* painted = rig.scenery->GetComponent<Platform::Backdrop>();
     ASSERT_NE(painted, nullptr);
+    EXPECT_EQ(rig.backdrop->GetPaintCount(), 0) << "painted with no renderer asking";
+    EXPECT_TRUE(painted->GetLayers().empty());
+    painted->Paint();
+    EXPECT_EQ(rig.backdrop->GetPaintCount(), 1);
     ASSERT_FALSE(painted->GetLayers().empty());
     const Platform::Backdrop::Layer& far = painted->GetLayers().front();
     const auto expectNear = [](Color a, Color b, const char* where) {
@@ -125,7 +128,21 @@ TEST_F(CameraRigBuilderTest, BuildsTheCameraAndSceneryReadyForTheFirstReset) {
     for (int x = 0; x < far.picture.GetWidth(); x += 97)
         expectNear(far.picture.GetPixel(x, 0), sheme.gradientTopColor, "top row");
     runner.RunFrames(1);
+    painted->Paint();
     EXPECT_EQ(rig.backdrop->GetPaintCount(), 1) << "painted again without a change of colours";
+    // Another scheme is painted once; coming back to the first finds its pictures kept.
+    const int firstVersion = painted->GetVersion();
+    const Color top = rig.gradient->GetColor(Velomire::ColorShemeManager::TopColorID);
+    rig.gradient->SetColor(Velomire::ColorShemeManager::TopColorID, {0.1f, 0.1f, 0.3f, 1});
+    runner.RunFrames(1);
+    painted->Paint();
+    EXPECT_EQ(rig.backdrop->GetPaintCount(), 2);
+    EXPECT_NE(painted->GetVersion(), firstVersion);
+    rig.gradient->SetColor(Velomire::ColorShemeManager::TopColorID, top);
+    runner.RunFrames(1);
+    painted->Paint();
+    EXPECT_EQ(rig.backdrop->GetPaintCount(), 2) << "a scheme seen before painted again";
+    expectNear(painted->GetLayers().front().picture.GetPixel(0, 0), sheme.gradientTopColor, "top row, again");
 
     // Without the scenery the sky quad is drawn. Nothing else here is drawn: the renderer's
     // triangles are the sky's, covering the whole screen once, the top colour along the top edge

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <memory>
 
 namespace Platform {
 namespace {
@@ -80,6 +81,38 @@ TEST(BackdropTest, EveryNewSetOfLayersHasAVersionNoOtherBackdropHad) {
     EXPECT_NE(a.GetVersion(), first);
     EXPECT_NE(a.GetVersion(), b.GetVersion());
     EXPECT_NE(first, b.GetVersion());
+}
+
+TEST(BackdropTest, APainterRunsOnlyWhenARendererAsksAndOnlyOnce) {
+    Scene scene;
+    Backdrop& backdrop = scene.CreateObject("Backdrop").AddComponent<Backdrop>();
+    auto kept = std::make_shared<const Backdrop::Layers>(Backdrop::Layers(2));
+    int calls = 0;
+    const auto painter = [&] {
+        ++calls;
+        return kept;
+    };
+    backdrop.SetPainter(painter);
+    EXPECT_EQ(calls, 0);
+    EXPECT_TRUE(backdrop.GetLayers().empty()) << "nothing until painted";
+    backdrop.Paint();
+    backdrop.Paint();
+    EXPECT_EQ(calls, 1);
+    EXPECT_EQ(backdrop.GetLayers().size(), 2u);
+    const int painted = backdrop.GetVersion();
+    EXPECT_NE(painted, 0);
+
+    // A painter that hands back the very layers already held changes nothing a renderer keeps.
+    backdrop.SetPainter(painter);
+    backdrop.Paint();
+    EXPECT_EQ(calls, 2);
+    EXPECT_EQ(backdrop.GetVersion(), painted);
+
+    backdrop.SetLayers(Backdrop::Layers(1));
+    backdrop.Paint();
+    EXPECT_EQ(calls, 2) << "ready-made layers replace a painter";
+    EXPECT_EQ(backdrop.GetLayers().size(), 1u);
+    EXPECT_NE(backdrop.GetVersion(), painted);
 }
 
 }  // namespace
