@@ -105,17 +105,22 @@ public:
     void RunImmediateGui(ImmediateOverlay& overlay);
     void FlushDestroyed();
 
-    /// True for an object that sits directly at the scene root (not a template, not half-built).
-    bool IsAttachedRoot(const SceneObject& object) const;
-
-    // Called by SceneObject when activation or components change.
-    void OnComponentAttached(Component& c);
-    void OnObjectActivationChanged(SceneObject& object);
     /// How many times any object's layer has changed; a system caching layers compares it.
     std::uint64_t GetLayerChanges() const { return layerChanges; }
-    void NoteLayerChange() { ++layerChanges; }
 
 private:
+    // Bookkeeping that only objects and components drive, as they change; nothing else may, or
+    // the lists would stop matching the tree.
+    friend class SceneObject;
+    friend class Component;
+
+    /// True for an object that sits directly at the scene root (not a template, not half-built).
+    bool IsAttachedRoot(const SceneObject& object) const;
+    /// A component became live: registers it, or re-enables it when it already is.
+    void OnComponentAttached(Component& c);
+    void OnObjectActivationChanged(SceneObject& object);
+    void NoteLayerChange() { ++layerChanges; }
+
     struct SystemEntry {
         std::type_index type;
         SceneSystem* system;
@@ -139,8 +144,6 @@ private:
     void DestroyTree(SceneObject& object);
     std::unique_ptr<SceneObject> Detach(SceneObject& object);
     [[noreturn]] static void MissingSystem(const char* name);
-
-    friend class SceneObject;
 
     Time time;
     std::unique_ptr<Resources> resources;
