@@ -2,6 +2,7 @@
 
 #include "framework/core/CustomFadeAll.h"
 
+#include "platform/engine/Errors.h"
 #include "platform/engine/Layers.h"
 #include "platform/engine/Mathf.h"
 #include "platform/physics/BoxCollider3D.h"
@@ -582,7 +583,9 @@ void Base::Deactivate() { GetObject().SetActive(false); }
 
 Platform::Scene::RoutineHandle Base::DelayAction(float delay, std::function<void()> action, bool timeIndependent) {
     if (!action) {
-        throw std::invalid_argument("DelayAction on '" + GetObject().GetName() + "' was given an empty action.");
+        Platform::Refuse("DelayAction on '" + GetObject().GetName() + "'",
+                         "was given an empty action; nothing was scheduled.");
+        return {};
     }
     if (delay < 0.0f) {
         action();

@@ -311,7 +311,7 @@ public:
     /// Runs `action` on the first frame at which `delay` minus the frame times since the call
     /// (real time when timeIndependent, else scaled) is below 0: delay 0 runs it next frame, a
     /// negative delay at once (returning an empty handle). The wait ends unrun if the object is
-    /// switched off first. An empty action is a programming error.
+    /// switched off first. An empty action is refused with an error line and an empty handle.
     Platform::Scene::RoutineHandle DelayAction(float delay, std::function<void()> action, bool timeIndependent);
 
     /// The registered sequences, oldest first.

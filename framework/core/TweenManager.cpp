@@ -26,12 +26,10 @@ Platform::TweenEngine* TweenManager::Engine() {
 
 void TweenManager::Initialize() {
     if (g_initialized) return;
-    Platform::TweenEngine* engine = Engine();
-    if (!engine) {
-        throw std::logic_error(
-            "The tweening set-up needs an active scene with a tween system; "
-            "add Platform::TweenSystem to the scene before start-up.");
-    }
+    Platform::Scene* scene = Platform::Application::GetActiveScene();
+    if (!scene) throw std::logic_error("The tweening set-up needs an active scene to find its tween system in.");
+    // A scene without its tween system is a set-up fault the scene itself reports (and aborts on).
+    Platform::TweenEngine* engine = &scene->GetSystem<Platform::TweenSystem>().GetEngine();
     g_initialized = true;
     Subscribe();
     // Our engine never recycles handles across kills and has no safe mode; it logs only

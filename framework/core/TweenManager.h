@@ -14,7 +14,8 @@ class TweenManager : public IAutoLoadable {
 public:
     /// Subscribes the two handlers and configures the active scene's tween engine, once:
     /// no recycling, no safe mode, errors-only logging, 500 tweens and 100 sequences,
-    /// linear ease, scaled frame time. Without an active scene with a tween system it throws.
+    /// linear ease, scaled frame time. Without an active scene it throws; a scene without its tween
+    /// system aborts (Scene::GetSystem).
     static void Initialize();
     /// Whether Initialize has run.
     static bool IsInitialized();

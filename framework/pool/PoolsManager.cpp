@@ -1,6 +1,7 @@
 #include "framework/pool/PoolsManager.h"
 
 #include "platform/engine/Application.h"
+#include "platform/engine/Errors.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Random.h"
 #include "platform/engine/Resources.h"
@@ -165,7 +166,10 @@ PoolableElement* PoolsManager::RetrieveElement(std::type_index type, PreCreate p
 }
 
 void PoolsManager::ReturnElement(PoolableElement* element) {
-    if (!element) throw std::invalid_argument("PoolsManager::ReturnElement was given no element (nullptr).");
+    if (!element) {
+        Platform::Refuse("PoolsManager::ReturnElement", "was given no element (nullptr); nothing was given back.");
+        return;
+    }
     RequirePool(typeid(*element), "give back").ReturnElement(element);
 }
 

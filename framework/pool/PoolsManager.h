@@ -112,7 +112,7 @@ public:
     /// Hands out an element of type T; `preCreate` takes a T* and runs while it is still off.
     template <typename T, typename F>
     static T* RetrieveElement(F&& preCreate);
-    /// Gives an element back to the pool of its concrete type.
+    /// Gives an element back to the pool of its concrete type (nullptr is refused with an error line).
     static void ReturnElement(PoolableElement* element);
     /// Gives back every handed-out element of every pool, pool by pool in creation order.
     static void ReturnAllElements();

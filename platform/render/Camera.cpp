@@ -1,12 +1,10 @@
 #include "platform/render/Camera.h"
 
 #include "platform/engine/Errors.h"
-#include "platform/engine/Log.h"
 #include "platform/engine/Mathf.h"
 #include "platform/engine/Scene.h"
 
 #include <cmath>
-#include <string>
 #include <vector>
 
 namespace Platform {
@@ -20,14 +18,12 @@ float SafeDepth(float z) { return std::fabs(z) < kMinDepth ? std::copysign(kMinD
 
 }  // namespace
 
-void Camera::Refuse(const char* what, float value) const {
-    Platform::Refuse("Camera on '" + GetObject().GetName() + "'",
-                     std::string(what) + ", got " + std::to_string(value) + ".");
-}
-
 void Camera::SetFieldOfView(float degrees) {
     if (!(degrees > 0.0f && degrees < 180.0f)) {
-        Refuse("the field of view must be more than 0 and less than 180 degrees", degrees);
+        RefuseFormat(
+            "Camera on '%s': the field of view must be more than 0 and less than 180 degrees, got %g; "
+            "it stays %g.",
+            GetObject().GetName().c_str(), degrees, fieldOfView);
         return;
     }
     fieldOfView = degrees;
@@ -35,11 +31,17 @@ void Camera::SetFieldOfView(float degrees) {
 
 void Camera::SetClipPlanes(float nearDistance, float farDistance) {
     if (!(nearDistance > 0.0f) || !std::isfinite(nearDistance)) {
-        Refuse("the near clipping distance must be a positive number of metres", nearDistance);
+        RefuseFormat(
+            "Camera on '%s': the near clipping distance must be a positive number of metres, got %g; "
+            "the clip planes stay %g to %g.",
+            GetObject().GetName().c_str(), nearDistance, nearClipPlane, farClipPlane);
         return;
     }
     if (!(farDistance > nearDistance) || !std::isfinite(farDistance)) {
-        Refuse("the far clipping distance must lie beyond the near one", farDistance);
+        RefuseFormat(
+            "Camera on '%s': the far clipping distance must lie beyond the near one (%g), got %g; "
+            "the clip planes stay %g to %g.",
+            GetObject().GetName().c_str(), nearDistance, farDistance, nearClipPlane, farClipPlane);
         return;
     }
     nearClipPlane = nearDistance;
@@ -48,7 +50,8 @@ void Camera::SetClipPlanes(float nearDistance, float farDistance) {
 
 void Camera::SetAspect(float widthOverHeight) {
     if (!(widthOverHeight > 0.0f) || !std::isfinite(widthOverHeight)) {
-        Refuse("the aspect (width / height) must be a positive number", widthOverHeight);
+        RefuseFormat("Camera on '%s': the aspect (width / height) must be a positive number, got %g; it stays %g.",
+                     GetObject().GetName().c_str(), widthOverHeight, aspect);
         return;
     }
     aspect = widthOverHeight;
@@ -103,9 +106,10 @@ Vector3 Camera::WorldToScreenPoint(Vector3 world, Vector2 screenSize) const {
 
 Vector3 Camera::ScreenToWorldPoint(Vector3 screen, Vector2 screenSize) const {
     if (!(screenSize.x > 0.0f && screenSize.y > 0.0f)) {
-        Log::Error("Camera on '" + GetObject().GetName() +
-                   "': ScreenToWorldPoint needs a screen of positive size, got " + std::to_string(screenSize.x) +
-                   " x " + std::to_string(screenSize.y) + ".");
+        RefuseFormat(
+            "Camera on '%s': ScreenToWorldPoint needs a screen of positive size, got %g x %g; answered "
+            "with the camera's own position.",
+            GetObject().GetName().c_str(), screenSize.x, screenSize.y);
         return GetTransform().GetPosition();
     }
     return ViewportToWorldPoint({screen.x / screenSize.x, screen.y / screenSize.y, screen.z});

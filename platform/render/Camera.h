@@ -57,8 +57,6 @@ public:
     static Camera* FindMain(const Scene& scene);
 
 private:
-    void Refuse(const char* what, float value) const;
-
     float fieldOfView = 60.0f;
     float nearClipPlane = 0.3f;
     float farClipPlane = 1000.0f;

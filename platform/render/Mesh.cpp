@@ -15,8 +15,6 @@ constexpr int kMaxSubMeshes = 16;
 
 Mesh::Mesh(std::string meshName) : name(std::move(meshName)) {}
 
-void Mesh::Refuse(const std::string& what) const { Platform::Refuse("Mesh '" + name + "'", what); }
-
 void Mesh::Changed() {
     ++version;
     if (vertices.empty()) {
@@ -46,20 +44,26 @@ bool Mesh::SetVertices(std::vector<Vector3> newVertices) {
     const std::size_t n = newVertices.size();
     for (std::size_t s = 0; s < subMeshes.size(); ++s) {
         if (!TrianglesFit(subMeshes[s], n)) {
-            Refuse("SetVertices with " + std::to_string(n) + " vertices would leave triangles of submesh " +
-                   std::to_string(s) + " pointing past the end; call Clear first.");
+            RefuseFormat(
+                "Mesh '%s': SetVertices with %zu vertices would leave triangles of submesh %zu pointing "
+                "past the end; nothing changed (call Clear first).",
+                name.c_str(), n, s);
             return false;
         }
     }
     if (!colors.empty() && colors.size() != n) {
-        Refuse("SetVertices with " + std::to_string(n) + " vertices does not match its " +
-               std::to_string(colors.size()) + " colours; call Clear first.");
+        RefuseFormat(
+            "Mesh '%s': SetVertices with %zu vertices does not match its %zu colours; nothing changed "
+            "(call Clear first).",
+            name.c_str(), n, colors.size());
         return false;
     }
     for (const BlendShape& shape : blendShapes) {
         if (shape.deltas.size() != n) {
-            Refuse("SetVertices with " + std::to_string(n) + " vertices does not match blend shape '" + shape.name +
-                   "' (" + std::to_string(shape.deltas.size()) + " deltas); call Clear first.");
+            RefuseFormat(
+                "Mesh '%s': SetVertices with %zu vertices does not match blend shape '%s' (%zu deltas); "
+                "nothing changed (call Clear first).",
+                name.c_str(), n, shape.name.c_str(), shape.deltas.size());
             return false;
         }
     }
@@ -70,8 +74,10 @@ bool Mesh::SetVertices(std::vector<Vector3> newVertices) {
 
 bool Mesh::SetColors(std::vector<Color> newColors) {
     if (!newColors.empty() && newColors.size() != vertices.size()) {
-        Refuse("SetColors got " + std::to_string(newColors.size()) + " colours for " + std::to_string(vertices.size()) +
-               " vertices; give one per vertex or none.");
+        RefuseFormat(
+            "Mesh '%s': SetColors got %zu colours for %zu vertices; give one per vertex or none. The "
+            "colours were not changed.",
+            name.c_str(), newColors.size(), vertices.size());
         return false;
     }
     colors = std::move(newColors);
@@ -81,8 +87,8 @@ bool Mesh::SetColors(std::vector<Color> newColors) {
 
 bool Mesh::SetSubMeshCount(int count) {
     if (count < 1 || count > kMaxSubMeshes) {
-        Refuse("SetSubMeshCount(" + std::to_string(count) + "): the count must be 1 to " +
-               std::to_string(kMaxSubMeshes) + ".");
+        RefuseFormat("Mesh '%s': SetSubMeshCount needs a count of 1 to %d, got %d; it stays %d.", name.c_str(),
+                     kMaxSubMeshes, count, GetSubMeshCount());
         return false;
     }
     subMeshes.resize(static_cast<std::size_t>(count));
@@ -92,18 +98,22 @@ bool Mesh::SetSubMeshCount(int count) {
 
 bool Mesh::SetTriangles(std::vector<int> indices, int subMesh) {
     if (subMesh < 0 || subMesh >= GetSubMeshCount()) {
-        Refuse("SetTriangles for submesh " + std::to_string(subMesh) + ", but the mesh has " +
-               std::to_string(GetSubMeshCount()) + " (SetSubMeshCount first).");
+        RefuseFormat(
+            "Mesh '%s': SetTriangles for submesh %d, but the mesh has %d (SetSubMeshCount first); nothing "
+            "changed.",
+            name.c_str(), subMesh, GetSubMeshCount());
         return false;
     }
     if (indices.size() % 3 != 0) {
-        Refuse("SetTriangles got " + std::to_string(indices.size()) + " indices for submesh " +
-               std::to_string(subMesh) + "; a triangle list holds a multiple of 3.");
+        RefuseFormat(
+            "Mesh '%s': SetTriangles got %zu indices for submesh %d; a triangle list holds a multiple of "
+            "3. Nothing changed.",
+            name.c_str(), indices.size(), subMesh);
         return false;
     }
     if (!TrianglesFit(indices, vertices.size())) {
-        Refuse("SetTriangles for submesh " + std::to_string(subMesh) + " uses an index outside 0 to " +
-               std::to_string(static_cast<long long>(vertices.size()) - 1) + ".");
+        RefuseFormat("Mesh '%s': SetTriangles for submesh %d uses an index outside 0 to %lld; nothing changed.",
+                     name.c_str(), subMesh, static_cast<long long>(vertices.size()) - 1);
         return false;
     }
     subMeshes[static_cast<std::size_t>(subMesh)] = std::move(indices);
@@ -114,8 +124,8 @@ bool Mesh::SetTriangles(std::vector<int> indices, int subMesh) {
 const std::vector<int>& Mesh::GetTriangles(int subMesh) const {
     static const std::vector<int> kNone;
     if (subMesh < 0 || subMesh >= GetSubMeshCount()) {
-        Refuse("GetTriangles for submesh " + std::to_string(subMesh) + ", but the mesh has " +
-               std::to_string(GetSubMeshCount()) + ".");
+        RefuseFormat("Mesh '%s': GetTriangles for submesh %d, but the mesh has %d; answered with no triangles.",
+                     name.c_str(), subMesh, GetSubMeshCount());
         return kNone;
     }
     return subMeshes[static_cast<std::size_t>(subMesh)];
@@ -129,16 +139,17 @@ int Mesh::GetTriangleCount() const {
 
 bool Mesh::AddBlendShape(std::string shapeName, std::vector<Vector3> deltas) {
     if (shapeName.empty()) {
-        Refuse("AddBlendShape needs a name.");
+        RefuseFormat("Mesh '%s': AddBlendShape needs a name; no shape was added.", name.c_str());
         return false;
     }
     if (GetBlendShapeIndex(shapeName) >= 0) {
-        Refuse("AddBlendShape: a blend shape named '" + shapeName + "' already exists.");
+        RefuseFormat("Mesh '%s': AddBlendShape: a blend shape named '%s' already exists; no shape was added.",
+                     name.c_str(), shapeName.c_str());
         return false;
     }
     if (deltas.size() != vertices.size()) {
-        Refuse("AddBlendShape '" + shapeName + "' got " + std::to_string(deltas.size()) + " deltas for " +
-               std::to_string(vertices.size()) + " vertices.");
+        RefuseFormat("Mesh '%s': AddBlendShape '%s' got %zu deltas for %zu vertices; no shape was added.", name.c_str(),
+                     shapeName.c_str(), deltas.size(), vertices.size());
         return false;
     }
     blendShapes.push_back({std::move(shapeName), std::move(deltas)});
@@ -148,8 +159,10 @@ bool Mesh::AddBlendShape(std::string shapeName, std::vector<Vector3> deltas) {
 
 bool Mesh::AddBlendShapeToTarget(std::string shapeName, const std::vector<Vector3>& target) {
     if (target.size() != vertices.size()) {
-        Refuse("AddBlendShapeToTarget '" + shapeName + "' got " + std::to_string(target.size()) +
-               " target positions for " + std::to_string(vertices.size()) + " vertices.");
+        RefuseFormat(
+            "Mesh '%s': AddBlendShapeToTarget '%s' got %zu target positions for %zu vertices; no shape was "
+            "added.",
+            name.c_str(), shapeName.c_str(), target.size(), vertices.size());
         return false;
     }
     std::vector<Vector3> deltas(target.size());

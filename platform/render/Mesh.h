@@ -78,7 +78,6 @@ public:
 
 private:
     void Changed();
-    void Refuse(const std::string& what) const;
     bool TrianglesFit(const std::vector<int>& indices, std::size_t vertexCount) const;
 
     std::string name;

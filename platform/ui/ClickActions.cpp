@@ -1,13 +1,15 @@
 #include "platform/ui/ClickActions.h"
 
-#include <stdexcept>
+#include "platform/engine/Errors.h"
+
 #include <utility>
 
 namespace Platform {
 
 void ClickActions::Add(SceneObject& target, Action action) {
     if (!action) {
-        throw std::invalid_argument("ClickActions::Add: the action bound to '" + target.GetName() + "' is empty.");
+        Refuse("ClickActions::Add", "the action bound to '" + target.GetName() + "' is empty; nothing was bound.");
+        return;
     }
     actions.push_back({ObjectLifetime::Watch(target), std::move(action)});
 }

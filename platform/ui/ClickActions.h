@@ -17,7 +17,8 @@ class ClickActions {
 public:
     using Action = std::function<void()>;
 
-    /// Binds `action` to `target`: it runs on Invoke for as long as `target` exists.
+    /// Binds `action` to `target`: it runs on Invoke for as long as `target` exists. An empty action
+    /// is refused with an error line.
     void Add(SceneObject& target, Action action);
     /// Binds a component's method (public, taking nothing); it runs while the component's object exists.
     template <auto Method, typename T>

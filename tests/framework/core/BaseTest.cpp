@@ -362,7 +362,9 @@ TEST_F(BaseTest, DelayActionEndsUnrunWhenTheObjectIsSwitchedOffAndRefusesAnEmpty
     EXPECT_FALSE(ran);
     EXPECT_FALSE(scene.IsRoutineRunning(wait));
 
-    EXPECT_THROW(p.DelayAction(0.1f, nullptr, false), std::invalid_argument);
+    EXPECT_FALSE(p.DelayAction(0.1f, nullptr, false).IsValid());
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_NE(errors[0].find("empty action"), std::string::npos) << errors[0];
 }
 
 class FadeAllTest : public BaseTest {

@@ -265,7 +265,10 @@ TEST_F(PoolsManagerTest, ATypeWithoutTemplatesIsAProgrammingError) {
         EXPECT_NE(std::string(e.what()).find("Block"), std::string::npos) << e.what();
     }
     EXPECT_EQ(PoolsManager::FindPool(typeid(Track::Block)), nullptr);
-    EXPECT_THROW(PoolsManager::ReturnElement(nullptr), std::invalid_argument);
+
+    PoolsManager::ReturnElement(nullptr);
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_NE(errors[0].find("no element"), std::string::npos) << errors[0];
 }
 
 TEST_F(PoolsManagerTest, ShortTypeNamesDropTheNamespaces) {

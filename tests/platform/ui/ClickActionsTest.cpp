@@ -1,10 +1,10 @@
+#include "platform/render/RenderTestSupport.h"
 #include "platform/ui/ClickActions.h"
 
 #include "support/SceneRunner.h"
 
 #include <gtest/gtest.h>
 
-#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -75,12 +75,9 @@ TEST(ClickActions, AnEmptyActionIsRefusedNamingItsObject) {
     TestSupport::SceneRunner runner;
     SceneObject& screen = runner.GetScene().CreateObject("next button");
     ClickActions onClick;
-    try {
-        onClick.Add(screen, {});
-        FAIL() << "an empty action was taken";
-    } catch (const std::invalid_argument& e) {
-        EXPECT_NE(std::string(e.what()).find("next button"), std::string::npos) << e.what();
-    }
+    RenderTesting::ErrorLog errors;
+    onClick.Add(screen, {});
+    EXPECT_TRUE(errors.OneErrorMentioning({"'next button'", "empty"}));
     EXPECT_TRUE(onClick.IsEmpty());
 }
 
