@@ -31,6 +31,7 @@ std::size_t BytesOf(const Platform::Backdrop::Layers& layers) {
 
 struct SceneryBackdrop::Painted {
     Key key;
+    float scale;
     std::shared_ptr<const Platform::Backdrop::Layers> layers;
 };
 
@@ -38,17 +39,20 @@ struct SceneryBackdrop::Painted {
 // go when the pictures would take more memory than that.
 class SceneryBackdrop::Cache {
 public:
-    static constexpr std::size_t MaxBytes = 48u << 20;
+    static constexpr std::size_t MaxBytes = 64u << 20;
 
-    std::shared_ptr<const Platform::Backdrop::Layers> Get(const Key& key) {
-        const auto found = std::find_if(sets.begin(), sets.end(), [&](const Painted& p) { return p.key == key; });
+    std::shared_ptr<const Platform::Backdrop::Layers> Get(const Key& key, float screenScale) {
+        const float scale = SceneryPainter::PaintScale(screenScale);
+        const auto found =
+            std::find_if(sets.begin(), sets.end(), [&](const Painted& p) { return p.key == key && p.scale == scale; });
         if (found != sets.end()) {
             std::rotate(found, found + 1, sets.end());
             return sets.back().layers;
         }
         ++paints;
-        sets.push_back({key, std::make_shared<const Platform::Backdrop::Layers>(
-                                 SceneryPainter::Paint({key.top, key.bottom, key.fog, key.earth, key.grass}))});
+        sets.push_back({key, scale,
+                        std::make_shared<const Platform::Backdrop::Layers>(
+                            SceneryPainter::Paint({key.top, key.bottom, key.fog, key.earth, key.grass}, scale))});
         std::size_t bytes = 0;
         for (const Painted& p : sets) bytes += BytesOf(*p.layers);
         while (sets.size() > 1 && bytes > MaxBytes) {
@@ -69,6 +73,7 @@ int SceneryBackdrop::GetPaintCount() const { return cache ? cache->paints : 0; }
 void SceneryBackdrop::OnCreate() {
     backdrop = GetObject().GetComponent<Platform::Backdrop>();
     if (!backdrop) backdrop = &GetObject().AddComponent<Platform::Backdrop>();
+    backdrop->SetReferenceHeight(SceneryPainter::ReferenceHeight);
     cache = std::make_shared<Cache>();
 }
 
@@ -93,7 +98,7 @@ void SceneryBackdrop::OnLateUpdate() {
     if (handedOut && now == wanted) return;
     wanted = now;
     handedOut = true;
-    backdrop->SetPainter([cache = cache, now] { return cache->Get(now); });
+    backdrop->SetPainter([cache = cache, now](float screenScale) { return cache->Get(now, screenScale); });
 }
 
 }  // namespace Velomire

@@ -97,23 +97,24 @@ Ridge MakeRidge(Dice& dice, int width, float spacing, float low, float high) {
     return ridge;
 }
 
-// The meadow below the horizon, `below` pixels down: hazy far off, greener near, with faint
-// bands that widen towards the viewer.
-Color Meadow(const SceneryPainter::Colours& c, int below) {
-    const float t = std::clamp(static_cast<float>(below) / 700.0f, 0.0f, 1.0f);
+// The meadow below the horizon, `below` pixels down in a picture painted `scale` times the
+// reference: hazy far off, greener near, with faint bands that widen towards the viewer.
+Color Meadow(const SceneryPainter::Colours& c, int below, float scale) {
+    const float at = static_cast<float>(below) / scale;
+    const float t = std::clamp(at / 700.0f, 0.0f, 1.0f);
     const Color haze = Color::Lerp(c.fog, Scale(c.grass, 0.7f), 0.4f);
     Color ground = Color::Lerp(haze, Color::Lerp(Scale(c.grass, 0.5f), c.fog, 0.15f), std::sqrt(t));
-    const float band = std::sin(std::sqrt(static_cast<float>(below) + 4.0f) * 2.6f);
+    const float band = std::sin(std::sqrt(at + 4.0f) * 2.6f);
     ground = Scale(ground, band > 0.0f ? 1.02f : 0.985f);
     return Opaque(ground);
 }
 
-void PaintCloud(PixelImage& image, Dice& dice, float cx, float cy, Color colour) {
+void PaintCloud(PixelImage& image, Dice& dice, float cx, float cy, Color colour, float scale) {
     const int puffs = 3 + static_cast<int>(dice.Next() * 3.0f);
-    const float span = dice.Between(60.0f, 120.0f);
+    const float span = dice.Between(60.0f, 120.0f) * scale;
     for (int k = 0; k < puffs; ++k) {
         const float px = cx + (static_cast<float>(k) / (puffs - 1) - 0.5f) * span;
-        const float r = dice.Between(16.0f, 30.0f) * (k == 0 || k == puffs - 1 ? 0.75f : 1.0f);
+        const float r = dice.Between(16.0f, 30.0f) * scale * (k == 0 || k == puffs - 1 ? 0.75f : 1.0f);
         const float py = cy - r * 0.4f;
         // Octagons: round enough, and in keeping with the faceted hills.
         for (int y = static_cast<int>(py - r); y <= static_cast<int>(cy); ++y) {
@@ -128,10 +129,13 @@ void PaintCloud(PixelImage& image, Dice& dice, float cx, float cy, Color colour)
     }
 }
 
-PixelImage PaintFar(const SceneryPainter::Colours& c) {
-    constexpr int w = SceneryPainter::Width;
-    constexpr int h = SceneryPainter::FarHeight;
-    constexpr int horizon = SceneryPainter::FarHorizon;
+// A size on the reference screen, in pixels of a picture painted `scale` times finer.
+int Scaled(int pixels, float scale) { return static_cast<int>(std::lround(static_cast<float>(pixels) * scale)); }
+
+PixelImage PaintFar(const SceneryPainter::Colours& c, float scale) {
+    const int w = Scaled(SceneryPainter::Width, scale);
+    const int h = Scaled(SceneryPainter::FarHeight, scale);
+    const int horizon = Scaled(SceneryPainter::FarHorizon, scale);
     PixelImage image(w, h);
     for (int y = 0; y < h; ++y) {
         Color row;
@@ -139,7 +143,7 @@ PixelImage PaintFar(const SceneryPainter::Colours& c) {
             const float t = std::pow(static_cast<float>(y) / horizon, 1.4f);
             row = Opaque(Color::Lerp(c.skyTop, c.skyBottom, t));
         } else {
-            row = Meadow(c, y - horizon);
+            row = Meadow(c, y - horizon, scale);
         }
         for (int x = 0; x < w; ++x) Put(image, x, y, row);
     }
@@ -148,31 +152,32 @@ PixelImage PaintFar(const SceneryPainter::Colours& c) {
     const Color cloud = Color::Lerp({1.0f, 1.0f, 1.0f, 1.0f}, c.skyBottom, 0.18f);
     for (int k = 0; k < 7; ++k) {
         PaintCloud(image, dice, (static_cast<float>(k) + dice.Between(0.1f, 0.6f)) * w / 7.0f,
-                   horizon - dice.Between(290.0f, 440.0f), Color{cloud.r, cloud.g, cloud.b, 0.92f});
+                   horizon - dice.Between(290.0f, 440.0f) * scale, Color{cloud.r, cloud.g, cloud.b, 0.92f}, scale);
     }
 
     // Two ranges, the farther paler: fog swallows distance.
     const Color farRock = Color::Lerp(c.fog, Color::Lerp(c.skyTop, c.earth, 0.5f), 0.42f);
     const Color nearRock = Color::Lerp(c.fog, Color::Lerp(c.grass, c.earth, 0.45f), 0.55f);
-    const Ridge far = MakeRidge(dice, w, 150.0f, 70.0f, 190.0f);
-    const Ridge near = MakeRidge(dice, w, 110.0f, 30.0f, 95.0f);
+    const Ridge far = MakeRidge(dice, w, 150.0f * scale, 70.0f * scale, 190.0f * scale);
+    const Ridge near = MakeRidge(dice, w, 110.0f * scale, 30.0f * scale, 95.0f * scale);
+    const int foot = horizon + Scaled(2, scale);
     for (const auto& [ridge, rock] : {std::pair{&far, farRock}, std::pair{&near, nearRock}}) {
         for (int x = 0; x < w; ++x) {
             const float top = ridge->At(static_cast<float>(x), w);
             const Color face = Opaque(Scale(rock, ridge->Slope(static_cast<float>(x), w) > 0.0f ? 1.1f : 0.9f));
-            for (int y = static_cast<int>(horizon - top); y < horizon + 2; ++y) Put(image, x, y, face);
+            for (int y = static_cast<int>(horizon - top); y < foot; ++y) Put(image, x, y, face);
         }
     }
     return image;
 }
 
-PixelImage PaintNear(const SceneryPainter::Colours& c) {
-    constexpr int w = SceneryPainter::Width;
-    constexpr int h = SceneryPainter::NearHeight;
-    constexpr int horizon = SceneryPainter::NearHorizon;
+PixelImage PaintNear(const SceneryPainter::Colours& c, float scale) {
+    const int w = Scaled(SceneryPainter::Width, scale);
+    const int h = Scaled(SceneryPainter::NearHeight, scale);
+    const int horizon = Scaled(SceneryPainter::NearHorizon, scale);
     PixelImage image(w, h);
     Dice dice(23);
-    const Ridge hills = MakeRidge(dice, w, 190.0f, 22.0f, 70.0f);
+    const Ridge hills = MakeRidge(dice, w, 190.0f * scale, 22.0f * scale, 70.0f * scale);
     const Color hill = Color::Lerp(Scale(c.grass, 0.82f), c.fog, 0.22f);
     for (int x = 0; x < w; ++x) {
         const float top = hills.At(static_cast<float>(x), w);
@@ -180,26 +185,27 @@ PixelImage PaintNear(const SceneryPainter::Colours& c) {
         for (int y = static_cast<int>(horizon - top); y < h; ++y) {
             // The facets catch the light along the crest only; the body of the hill is one colour.
             const float fromCrest = static_cast<float>(y) - (horizon - top);
-            const Color face = Color::Lerp(lit, Opaque(hill), std::clamp(fromCrest / 26.0f, 0.0f, 1.0f));
+            const Color face = Color::Lerp(lit, Opaque(hill), std::clamp(fromCrest / (26.0f * scale), 0.0f, 1.0f));
             // The hills' feet melt into the meadow of the far layer beneath, row for row.
             const float below = static_cast<float>(y - horizon);
             const float t = std::clamp(below / static_cast<float>(h - horizon), 0.0f, 1.0f);
-            Put(image, x, y, below > 0.0f ? Opaque(Color::Lerp(face, Meadow(c, y - horizon), t)) : face);
+            Put(image, x, y, below > 0.0f ? Opaque(Color::Lerp(face, Meadow(c, y - horizon, scale), t)) : face);
         }
     }
 
     // Low-poly conifers on the hills: a lit and a shaded half, on a short trunk.
     const Color needles = Color::Lerp(Scale(c.grass, 0.5f), c.fog, 0.12f);
     const Color trunk = Color::Lerp(Scale(c.earth, 0.7f), c.fog, 0.12f);
-    for (float x = 6.0f; x < w - 6.0f; x += dice.Between(14.0f, 46.0f)) {
-        const float height = dice.Between(22.0f, 44.0f);
+    const int trunkHalf = std::max(1, Scaled(1, scale));
+    for (float x = 6.0f * scale; x < w - 6.0f * scale; x += dice.Between(14.0f, 46.0f) * scale) {
+        const float height = dice.Between(22.0f, 44.0f) * scale;
         const float half = height * dice.Between(0.28f, 0.36f);
-        const float base = horizon - hills.At(x, w) + dice.Between(2.0f, 14.0f);
-        for (int y = static_cast<int>(base - 5.0f); y < static_cast<int>(base); ++y) {
-            for (int dx = -1; dx <= 1; ++dx) Put(image, static_cast<int>(x) + dx, y, Opaque(trunk));
+        const float base = horizon - hills.At(x, w) + dice.Between(2.0f, 14.0f) * scale;
+        for (int y = static_cast<int>(base - 5.0f * scale); y < static_cast<int>(base); ++y) {
+            for (int dx = -trunkHalf; dx <= trunkHalf; ++dx) Put(image, static_cast<int>(x) + dx, y, Opaque(trunk));
         }
-        const float tip = base - 4.0f - height;
-        for (int y = static_cast<int>(tip); y < static_cast<int>(base - 4.0f); ++y) {
+        const float tip = base - 4.0f * scale - height;
+        for (int y = static_cast<int>(tip); y < static_cast<int>(base - 4.0f * scale); ++y) {
             const float reach = half * (y - tip) / height;
             for (int dx = static_cast<int>(-reach); dx <= static_cast<int>(reach); ++dx) {
                 Put(image, static_cast<int>(x) + dx, y, Opaque(Scale(needles, dx < 0 ? 1.18f : 0.86f)));
@@ -211,18 +217,25 @@ PixelImage PaintNear(const SceneryPainter::Colours& c) {
 
 }  // namespace
 
-std::vector<Platform::Backdrop::Layer> SceneryPainter::Paint(const Colours& colours) {
+float SceneryPainter::PaintScale(float screenScale) {
+    if (!(screenScale > 0.0f)) return 1.0f;
+    return std::clamp(std::round(screenScale * 4.0f) / 4.0f, 0.25f, MaxScale);
+}
+
+std::vector<Platform::Backdrop::Layer> SceneryPainter::Paint(const Colours& colours, float scale) {
+    if (!(scale > 0.0f)) scale = 1.0f;
     std::vector<Platform::Backdrop::Layer> layers(2);
-    layers[0].picture = PaintFar(colours);
-    layers[0].horizonRow = FarHorizon;
-    layers[0].parallax = FarParallax;
+    for (Platform::Backdrop::Layer& layer : layers) layer.scale = scale;
+    layers[0].picture = PaintFar(colours, scale);
+    layers[0].horizonRow = Scaled(FarHorizon, scale);
+    layers[0].parallax = FarParallax * scale;
     layers[0].opaque = true;
-    layers[1].picture = PaintNear(colours);
-    layers[1].horizonRow = NearHorizon;
-    layers[1].parallax = NearParallax;
+    layers[1].picture = PaintNear(colours, scale);
+    layers[1].horizonRow = Scaled(NearHorizon, scale);
+    layers[1].parallax = NearParallax * scale;
     layers[1].opaque = false;
     // Below the lowest valley between the hills every pixel is solid.
-    layers[1].solidFromRow = NearHorizon - 8;
+    layers[1].solidFromRow = Scaled(NearHorizon - 8, scale);
     return layers;
 }
 

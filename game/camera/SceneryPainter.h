@@ -24,7 +24,10 @@ public:
         Platform::Color grass;
     };
 
-    /// Width of every layer's picture, pixels: it repeats across.
+    /// The screen height the layers are measured against: on a taller screen they are painted
+    /// (or drawn) larger by the same share, so they keep their place in the view.
+    static constexpr float ReferenceHeight = 960.0f;
+    /// Sizes on that screen, pixels. Width of every layer's picture: it repeats across.
     static constexpr int Width = 1024;
     /// The far layer covers every horizon the framings put on a 960-pixel-tall screen (from the
     /// top edge down to the middle).
@@ -35,10 +38,18 @@ public:
     /// Pixels per metre the camera travels: far mountains, then the hills.
     static constexpr float FarParallax = 1.0f;
     static constexpr float NearParallax = 5.0f;
+    /// The finest painting: twice the reference covers a 1080x1920 screen pixel for pixel; finer
+    /// screens draw it larger. Painting takes the square of the scale in time and memory (a far
+    /// layer of 24 MB at 2), and a phone's textures may be no taller than 4096 px.
+    static constexpr float MaxScale = 2.0f;
 
     SceneryPainter() = delete;
 
-    static std::vector<Platform::Backdrop::Layer> Paint(const Colours& colours);
+    /// The scale to paint at for a screen `screenScale` times the reference height: that scale in
+    /// steps of a quarter (a window being resized does not paint each size), at most MaxScale.
+    static float PaintScale(float screenScale);
+    /// The layers painted `scale` times the reference sizes (see PaintScale).
+    static std::vector<Platform::Backdrop::Layer> Paint(const Colours& colours, float scale = 1.0f);
 };
 
 }  // namespace Velomire

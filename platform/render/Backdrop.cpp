@@ -20,16 +20,22 @@ std::atomic<int> lastVersion{0};
 
 void Backdrop::SetLayers(Layers value) {
     painter = nullptr;
+    waiting = false;
     layers = std::make_shared<const Layers>(std::move(value));
     version = ++lastVersion;
 }
 
-void Backdrop::SetPainter(Painter value) { painter = std::move(value); }
+void Backdrop::SetPainter(Painter value) {
+    painter = std::move(value);
+    waiting = static_cast<bool>(painter);
+}
 
-void Backdrop::Paint() {
-    if (!painter) return;
-    std::shared_ptr<const Layers> painted = painter();
-    painter = nullptr;
+void Backdrop::Paint(Vector2 screenSize) {
+    const float scale = ScreenScale(screenSize);
+    if (!painter || (!waiting && scale == paintedFor)) return;
+    waiting = false;
+    paintedFor = scale;
+    std::shared_ptr<const Layers> painted = painter(scale);
     if (painted == layers) return;
     layers = std::move(painted);
     version = ++lastVersion;
@@ -40,7 +46,17 @@ const Backdrop::Layers& Backdrop::GetLayers() const {
     return layers ? *layers : none;
 }
 
-Backdrop::Placement Backdrop::Place(const Layer& layer, const Camera& camera, Vector2 screenSize) {
+void Backdrop::SetReferenceHeight(float pixels) { referenceHeight = pixels > 0.0f ? pixels : 0.0f; }
+
+float Backdrop::ScreenScale(Vector2 screenSize) const {
+    return referenceHeight > 0.0f && screenSize.y > 0.0f ? screenSize.y / referenceHeight : 1.0f;
+}
+
+float Backdrop::DrawScale(const Layer& layer, Vector2 screenSize) const {
+    return ScreenScale(screenSize) / (layer.scale > 0.0f ? layer.scale : 1.0f);
+}
+
+Backdrop::Placement Backdrop::Place(const Layer& layer, const Camera& camera, Vector2 screenSize, float drawScale) {
     const Vector3 forward = camera.GetForward();
     const Vector3 position = camera.GetTransform().GetPosition();
     const float flat = std::hypot(forward.x, forward.z);
@@ -55,12 +71,12 @@ Backdrop::Placement Backdrop::Place(const Layer& layer, const Camera& camera, Ve
         if (seen.z > 0.0f) horizon = (1.0f - seen.y) * screenSize.y;
         heading = std::atan2(forward.x, forward.z);
     }
-    at.y = std::round(horizon - static_cast<float>(layer.horizonRow));
+    at.y = std::round(horizon - static_cast<float>(layer.horizonRow) * drawScale);
     // A turn of the camera slides everything far off by the angle's share of the view's width.
     const float halfWidth = std::tan(camera.GetFieldOfView() * Mathf::Deg2Rad * 0.5f) * camera.GetAspect();
     const float perRadian = screenSize.x * 0.5f / (halfWidth > 1e-4f ? halfWidth : 1e-4f);
-    const float slide = heading * perRadian + position.x * layer.parallax;
-    const float width = static_cast<float>(layer.picture.GetWidth());
+    const float slide = heading * perRadian + position.x * layer.parallax * drawScale;
+    const float width = std::round(static_cast<float>(layer.picture.GetWidth()) * drawScale);
     if (width > 0.0f) {
         float x = -std::fmod(slide, width);
         if (x > 0.0f) x -= width;

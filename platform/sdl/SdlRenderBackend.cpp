@@ -107,7 +107,7 @@ void SdlRenderBackend::DrawFrame(Scene& scene, const Camera* camera) {
     stats = {};
     const RenderSettings* settings = scene.FindSystem<RenderSettings>();
     const Color background = settings ? settings->GetBackgroundColor() : Color::Black();
-    const Backdrop* backdrop = camera ? PrepareBackdrop(scene) : nullptr;
+    const Backdrop* backdrop = camera ? PrepareBackdrop(scene, size) : nullptr;
     // A backdrop whose first layer fills the frame paints every pixel the clear would.
     if (!backdrop || !BackdropCovers(*backdrop)) {
         SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_NONE);
@@ -150,7 +150,7 @@ void SdlRenderBackend::DrawFrame(Scene& scene, const Camera* camera) {
     textCache->EndFrame();
 }
 
-const Backdrop* SdlRenderBackend::PrepareBackdrop(const Scene& scene) {
+const Backdrop* SdlRenderBackend::PrepareBackdrop(const Scene& scene, Vector2 size) {
     backdrops.clear();
     scene.FindComponents<Backdrop>(backdrops);
     Backdrop* backdrop = nullptr;
@@ -158,7 +158,7 @@ const Backdrop* SdlRenderBackend::PrepareBackdrop(const Scene& scene) {
         if (b->IsActiveAndEnabled()) backdrop = b;
     }
     if (!backdrop) return nullptr;
-    backdrop->Paint();
+    backdrop->Paint(size);
     const std::vector<Backdrop::Layer>& layers = backdrop->GetLayers();
     if (backdropTextures.size() < layers.size()) backdropTextures.resize(layers.size());
     for (std::size_t i = 0; i < layers.size(); ++i) {
@@ -184,11 +184,17 @@ void SdlRenderBackend::DrawBackdrop(const Backdrop& backdrop, const Camera& came
         const Backdrop::Layer& layer = layers[i];
         SDL_Texture* texture = backdropTextures[i].texture;
         if (!texture) continue;
-        const Backdrop::Placement at = Backdrop::Place(layer, camera, size);
+        const float scale = backdrop.DrawScale(layer, size);
+        const Backdrop::Placement at = Backdrop::Place(layer, camera, size, scale);
         const int w = layer.picture.GetWidth();
         const int h = layer.picture.GetHeight();
         const int solid = layer.opaque ? 0 : std::clamp(layer.solidFromRow, 0, h);
-        for (int x = static_cast<int>(at.x); x < static_cast<int>(size.x); x += w) {
+        // On screen; a picture painted for this screen's scale is copied pixel for pixel.
+        const auto drawn = [scale](int pixels) { return static_cast<int>(std::lround(pixels * scale)); };
+        const int drawnW = drawn(w);
+        const int drawnH = drawn(h);
+        const int drawnSolid = drawn(solid);
+        for (int x = static_cast<int>(at.x); x < static_cast<int>(size.x); x += drawnW) {
             const int y = static_cast<int>(at.y);
             if (i == 0 && layer.opaque) {
                 // A screen taller than the picture (a phone longer than 9:16, a stretched window)
@@ -196,24 +202,24 @@ void SdlRenderBackend::DrawBackdrop(const Backdrop& backdrop, const Camera& came
                 SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_NONE);
                 if (y > 0) {
                     const SDL_Rect src{0, 0, w, 1};
-                    const SDL_Rect dst{x, 0, w, y};
+                    const SDL_Rect dst{x, 0, drawnW, y};
                     SDL_RenderCopy(renderer, texture, &src, &dst);
                 }
-                if (y + h < static_cast<int>(size.y)) {
+                if (y + drawnH < static_cast<int>(size.y)) {
                     const SDL_Rect src{0, h - 1, w, 1};
-                    const SDL_Rect dst{x, y + h, w, static_cast<int>(size.y) - (y + h)};
+                    const SDL_Rect dst{x, y + drawnH, drawnW, static_cast<int>(size.y) - (y + drawnH)};
                     SDL_RenderCopy(renderer, texture, &src, &dst);
                 }
             }
             if (solid > 0) {
                 const SDL_Rect src{0, 0, w, solid};
-                const SDL_Rect dst{x, y, w, solid};
+                const SDL_Rect dst{x, y, drawnW, drawnSolid};
                 SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
                 SDL_RenderCopy(renderer, texture, &src, &dst);
             }
             if (solid < h) {
                 const SDL_Rect src{0, solid, w, h - solid};
-                const SDL_Rect dst{x, y + solid, w, h - solid};
+                const SDL_Rect dst{x, y + drawnSolid, drawnW, drawnH - drawnSolid};
                 SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_NONE);
                 SDL_RenderCopy(renderer, texture, &src, &dst);
             }
@@ -239,6 +245,8 @@ SDL_Texture* SdlRenderBackend::MakeBackdropTexture(const Backdrop::Layer& layer)
         argb[p] = alpha << 24 | static_cast<Uint32>(c[0]) << 16 | static_cast<Uint32>(c[1]) << 8 | c[2];
     }
     SDL_UpdateTexture(texture, nullptr, argb.data(), w * 4);
+    // Smooth when drawn larger than painted, on a screen finer than the finest painting.
+    SDL_SetTextureScaleMode(texture, SDL_ScaleModeLinear);
     return texture;
 }
 

@@ -114,9 +114,9 @@ private:
     };
 
     void DrawTriangles(const std::vector<ScreenVertex>& vertices, int first, int count);
-    /// The scene's active Backdrop (nullptr when none), painted if it waits to be, its layers' textures
-    /// made for its version.
-    const Backdrop* PrepareBackdrop(const Scene& scene);
+    /// The scene's active Backdrop (nullptr when none), painted for a screen of `size` if it waits
+    /// to be, its layers' textures made for its version.
+    const Backdrop* PrepareBackdrop(const Scene& scene, Vector2 size);
     /// True when the backdrop's first layer is opaque, so it fills the whole frame (see DrawBackdrop).
     bool BackdropCovers(const Backdrop& backdrop) const;
     /// Each layer's texture, pinned where the camera puts it (see Backdrop::Place).

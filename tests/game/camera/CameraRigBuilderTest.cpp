@@ -116,7 +116,7 @@ TEST_F(CameraRigBuilderTest, BuildsTheCameraAndSceneryReadyForTheFirstReset) {
     ASSERT_NE(painted, nullptr);
     EXPECT_EQ(rig.backdrop->GetPaintCount(), 0) << "painted with no renderer asking";
     EXPECT_TRUE(painted->GetLayers().empty());
-    painted->Paint();
+    painted->Paint({540.0f, 960.0f});
     EXPECT_EQ(rig.backdrop->GetPaintCount(), 1);
     ASSERT_FALSE(painted->GetLayers().empty());
     const Platform::Backdrop::Layer& far = painted->GetLayers().front();
@@ -128,19 +128,19 @@ TEST_F(CameraRigBuilderTest, BuildsTheCameraAndSceneryReadyForTheFirstReset) {
     for (int x = 0; x < far.picture.GetWidth(); x += 97)
         expectNear(far.picture.GetPixel(x, 0), sheme.gradientTopColor, "top row");
     runner.RunFrames(1);
-    painted->Paint();
+    painted->Paint({540.0f, 960.0f});
     EXPECT_EQ(rig.backdrop->GetPaintCount(), 1) << "painted again without a change of colours";
     // Another scheme is painted once; coming back to the first finds its pictures kept.
     const int firstVersion = painted->GetVersion();
     const Color top = rig.gradient->GetColor(Velomire::ColorShemeManager::TopColorID);
     rig.gradient->SetColor(Velomire::ColorShemeManager::TopColorID, {0.1f, 0.1f, 0.3f, 1});
     runner.RunFrames(1);
-    painted->Paint();
+    painted->Paint({540.0f, 960.0f});
     EXPECT_EQ(rig.backdrop->GetPaintCount(), 2);
     EXPECT_NE(painted->GetVersion(), firstVersion);
     rig.gradient->SetColor(Velomire::ColorShemeManager::TopColorID, top);
     runner.RunFrames(1);
-    painted->Paint();
+    painted->Paint({540.0f, 960.0f});
     EXPECT_EQ(rig.backdrop->GetPaintCount(), 2) << "a scheme seen before painted again";
     expectNear(painted->GetLayers().front().picture.GetPixel(0, 0), sheme.gradientTopColor, "top row, again");
 

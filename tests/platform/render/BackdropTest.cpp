@@ -88,29 +88,40 @@ TEST(BackdropTest, APainterRunsOnlyWhenARendererAsksAndOnlyOnce) {
     Backdrop& backdrop = scene.CreateObject("Backdrop").AddComponent<Backdrop>();
     auto kept = std::make_shared<const Backdrop::Layers>(Backdrop::Layers(2));
     int calls = 0;
-    const auto painter = [&] {
+    float askedFor = 0.0f;
+    const auto painter = [&](float screenScale) {
         ++calls;
+        askedFor = screenScale;
         return kept;
     };
     backdrop.SetPainter(painter);
     EXPECT_EQ(calls, 0);
     EXPECT_TRUE(backdrop.GetLayers().empty()) << "nothing until painted";
-    backdrop.Paint();
-    backdrop.Paint();
+    backdrop.Paint(kScreen);
+    backdrop.Paint(kScreen);
     EXPECT_EQ(calls, 1);
+    EXPECT_EQ(askedFor, 1.0f) << "no reference height: every screen is at scale 1";
     EXPECT_EQ(backdrop.GetLayers().size(), 2u);
     const int painted = backdrop.GetVersion();
     EXPECT_NE(painted, 0);
 
     // A painter that hands back the very layers already held changes nothing a renderer keeps.
     backdrop.SetPainter(painter);
-    backdrop.Paint();
+    backdrop.Paint(kScreen);
     EXPECT_EQ(calls, 2);
     EXPECT_EQ(backdrop.GetVersion(), painted);
 
+    // Measured against a reference height, a new screen scale asks again.
+    backdrop.SetReferenceHeight(960.0f);
+    backdrop.Paint({1080.0f, 2400.0f});
+    EXPECT_EQ(calls, 3);
+    EXPECT_FLOAT_EQ(askedFor, 2.5f);
+    backdrop.Paint({1080.0f, 2400.0f});
+    EXPECT_EQ(calls, 3);
+
     backdrop.SetLayers(Backdrop::Layers(1));
-    backdrop.Paint();
-    EXPECT_EQ(calls, 2) << "ready-made layers replace a painter";
+    backdrop.Paint(kScreen);
+    EXPECT_EQ(calls, 3) << "ready-made layers replace a painter";
     EXPECT_EQ(backdrop.GetLayers().size(), 1u);
     EXPECT_NE(backdrop.GetVersion(), painted);
 }
