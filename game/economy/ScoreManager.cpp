@@ -13,11 +13,6 @@ void ScoreManager::OnCreate() { Events::PreReset += Callback<>::Bind<&ScoreManag
 
 void ScoreManager::OnDestroy() { Events::PreReset -= Callback<>::Bind<&ScoreManager::OnPreReset>(this); }
 
-void ScoreManager::IncreaseScoreUtil(int count) {
-    score += count;
-    Events::ScoreCountChanged.Call();
-}
-
 void ScoreManager::OnPreReset() { score = 0; }
 
 }  // namespace Velomire

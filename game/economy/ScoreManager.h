@@ -4,8 +4,9 @@
 
 namespace Velomire {
 
-/// A per-attempt score with a change event. Nothing in the game adds to it yet, so it stays 0;
-/// it is cleared on every reset. One per game scene; the score is class-level.
+/// A per-attempt score, cleared on every reset. Nothing in the game scores, so it stays 0 and
+/// there is no way to add to it; a mode that scores adds the adder, raising ScoreCountChanged.
+/// One per game scene; the score is class-level.
 class ScoreManager : public Platform::Component {
 public:
     /// The current attempt's score; 0 at launch and after every reset.
@@ -19,7 +20,6 @@ protected:
     void OnDestroy() override;
 
 private:
-    static void IncreaseScoreUtil(int count);
     void OnPreReset();
 
     static int score;
