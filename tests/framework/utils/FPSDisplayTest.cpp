@@ -1,6 +1,7 @@
 #include "framework/utils/FPSDisplay.h"
 
 #include "platform/engine/Application.h"
+#include "platform/engine/ClassState.h"
 
 #include "support/SceneRunner.h"
 
@@ -63,7 +64,7 @@ TEST(FPSDisplay, TheTextShowsMillisecondsWithOneDecimalAndWholeFrames) {
 }
 
 TEST(FPSDisplay, SmoothsTheRealFrameTimeAndAsksFor60Fps) {
-    Platform::Application::ResetForTests();
+    Platform::ResetClassState();
     TestSupport::SceneRunner runner;
     // Game time frozen: the display must still read the real frame duration.
     runner.GetScene().GetTime().timeScale = 0.0f;
@@ -83,7 +84,7 @@ TEST(FPSDisplay, SmoothsTheRealFrameTimeAndAsksFor60Fps) {
     EXPECT_EQ(overlay.drawn[0].text, "16.7 ms (60 fps)");
     EXPECT_EQ(overlay.drawn[0].box.height, 38);
     EXPECT_EQ(overlay.drawn[0].fontSize, 76);
-    Platform::Application::ResetForTests();
+    Platform::ResetClassState();
 }
 
 }  // namespace

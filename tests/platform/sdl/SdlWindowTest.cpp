@@ -1,4 +1,5 @@
 #include "platform/engine/Application.h"
+#include "platform/engine/ClassState.h"
 #include "platform/engine/Component.h"
 #include "platform/engine/Scene.h"
 #include "platform/render/Camera.h"
@@ -53,7 +54,7 @@ protected:
 class SdlWindowTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        Application::ResetForTests();
+        ResetClassState();
         SdlWindow::Def def;
         def.hidden = true;
         def.softwareRenderer = true;
@@ -67,7 +68,7 @@ protected:
         window->PumpEvents();
         sink.events.clear();
     }
-    void TearDown() override { Application::ResetForTests(); }
+    void TearDown() override { ResetClassState(); }
 
     void Mouse(Uint32 type, int x, int y, Uint8 button = SDL_BUTTON_LEFT, Uint32 which = 0) {
         SDL_Event e{};
@@ -187,7 +188,7 @@ TEST_F(SdlWindowTest, EscapeAndTheCloseButtonAskToQuitAndF3TogglesTheOverlay) {
     EXPECT_FALSE(window->GetRenderBackend().IsOverlayVisible());
     EXPECT_TRUE(Application::IsQuitRequested());
 
-    Application::ResetForTests();
+    ResetClassState();  // a quit request is never withdrawn in a run
     WindowEvent(SDL_WINDOWEVENT_CLOSE);
     window->PumpEvents();
     EXPECT_TRUE(Application::IsQuitRequested());

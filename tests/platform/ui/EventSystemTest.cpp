@@ -1,4 +1,5 @@
 #include "platform/engine/Application.h"
+#include "platform/engine/ClassState.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/EventSystem.h"
 #include "platform/ui/IDragHandler.h"
@@ -67,7 +68,7 @@ protected:
         Application::SetActiveScene(&scene);
         canvas.SetScreenSize({540, 960});
     }
-    ~EventSystemTest() override { Application::ResetForTests(); }
+    ~EventSystemTest() override { ResetClassState(); }
 
     /// A rectangle with an image, placed by its lower-left corner in its parent's rectangle (canvas units).
     SceneObject& Box(SceneObject& parent, const std::string& name, Vector2 lowerLeft, Vector2 size) {
