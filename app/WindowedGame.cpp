@@ -151,11 +151,16 @@ int WindowedGame::Run() {
         });
         bot.SetAfterFrame(showFrame);
         const bool finished = bot.Play(options.levels, stdout);
-        if (capturing && !shotTaken) {
-            std::fprintf(stderr,
-                         "velomire: --at %.2f: the bot finished its %d level attempt(s) at game time %.2f s, before "
-                         "that moment; no screenshot saved\n",
-                         options.screenshotAt, options.levels, scene.GetTime().time);
+        // After its last attempt the bot lets go: the result screen stays up, untouched, as a
+        // player would leave it, so a later moment pictures it once it has settled.
+        while (finished && capturing && !shotTaken && exitCode == 0) {
+            window->PumpEvents();
+            runtime.Frame(kFixedFrame);
+            if (!showFrame()) break;
+        }
+        if (capturing && !shotTaken && exitCode == 0) {
+            std::fprintf(stderr, "velomire: --at %.2f: the bot stopped at game time %.2f s; no screenshot saved\n",
+                         options.screenshotAt, scene.GetTime().time);
             exitCode = 1;
         }
         if (!finished || Platform::Log::ErrorCount() != errorsAtStart) exitCode = 1;

@@ -19,7 +19,8 @@ class GameRuntime;
 /// Plays a started game in a real window: pumps the window's input into the UI event system,
 /// runs one loop frame per displayed frame on real time, draws and presents. With a screenshot
 /// asked for, it runs on the fixed 1/60 s clock instead and saves a PNG at the asked moment; with
-/// a bot asked for too, the bot plays the frames and each one is drawn the same way. With
+/// a bot asked for too, the bot plays the frames and each one is drawn the same way; a
+/// moment after its last attempt finds that attempt's result screen left standing. With
 /// --quit-after-frames N it closes after the N-th presented frame. Game controllers and haptic
 /// devices are looked for only once the first frame is on screen: scanning them must not hold up
 /// the window.
