@@ -202,15 +202,17 @@ void BuildCoins(Platform::Scene& scene, SceneObject& canvas, const ScreenSetting
 
 void BuildStart(Platform::Scene& scene, SceneObject& canvas, const ScreenSettings& s, Screens& out) {
     Start& start = MakeScreen<Start>(scene, canvas, "Start", s.start);
+    // Below the settings strip even when it is unfolded (down to 490 from the top, and its rim),
+    // and above the riders' helmets in the start close-up.
     SceneObject& plate =
-        ScreenLayout::Rect(scene, start.GetObject(), "LevelPlate", {kTop, kCentre, {0.0f, -420.0f}, {680.0f, 210.0f}});
+        ScreenLayout::Rect(scene, start.GetObject(), "LevelPlate", {kTop, kCentre, {0.0f, -610.0f}, {680.0f, 180.0f}});
     AddPlate(plate, kPanel, Shape::RoundedRectangle);
     start.levelText =
-        &ScreenLayout::AddLabel(ScreenLayout::Fill(scene, plate, "LevelText"), Start::FormatLevel(1), 130.0f, kWhite);
+        &ScreenLayout::AddLabel(ScreenLayout::Fill(scene, plate, "LevelText"), Start::FormatLevel(1), 112.0f, kWhite);
     auto& fit = plate.AddComponent<PlateFitsLabel>();
     fit.label = start.levelText;
-    fit.padding = 140.0f;
-    fit.minWidth = 600.0f;
+    fit.padding = 120.0f;
+    fit.minWidth = 560.0f;
     fit.maxWidth = 960.0f;
 
     SceneObject& hint =

@@ -1,23 +1,33 @@
 #include "app/GameRuntime.h"
 
 #include "screens/CanvasPlacement.h"
+#include "screens/Countdown.h"
 #include "screens/Progress.h"
 #include "screens/Splash.h"
 #include "screens/Start.h"
 #include "screens/Success.h"
 
+#include "game/flow/GameManager.h"
 #include "game/levels/LevelsManager.h"
+#include "game/vehicles/Character.h"
+#include "game/vehicles/OpponentManager.h"
+#include "game/vehicles/PlayerManager.h"
 
 #include "framework/events/Events.h"
+#include "framework/ui/BaseText.h"
 #include "framework/ui/ButtonColor.h"
 
 #include "platform/engine/Scene.h"
 #include "platform/engine/SceneObject.h"
 #include "platform/render/Camera.h"
 #include "platform/render/PixelImage.h"
+#include "platform/render/Renderer.h"
 #include "platform/sdl/SdlRenderBackend.h"
 #include "platform/storage/PlayerSettings.h"
+#include "platform/ui/Canvas.h"
 #include "platform/ui/EventSystem.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/Text.h"
 
 #include "support/FrameMeasures.h"
 #include "support/FreshGameTest.h"
@@ -31,6 +41,7 @@
 #include <stdexcept>
 #include <string>
 #include <utility>
+#include <vector>
 
 namespace {
 
@@ -69,7 +80,7 @@ protected:
 
     void Frames(int count) {
         for (int i = 0; i < count; ++i) {
-            TestSupport::FitScreen(GetScene(), kWidth, kHeight);
+            TestSupport::FitScreen(GetScene(), screenWidth, screenHeight);
             runtime->Frame();
         }
     }
@@ -142,6 +153,20 @@ protected:
         }
     }
 
+    /// Where a canvas object's plate is drawn with its rim (drawn outside the rectangle), in
+    /// pixels of the screen in use.
+    PixelBox WithRim(const char* name) {
+        const Platform::SceneObject& object = Object(name);
+        PixelBox box = TestSupport::DrawnBox(object, screenHeight);
+        const auto* image = object.GetComponent<Platform::Image>();
+        const auto* canvas = object.GetComponentInParent<Platform::Canvas>();
+        const int rim =
+            image && canvas ? static_cast<int>(std::ceil(image->GetOutlineWidth() * canvas->GetScaleFactor())) : 0;
+        return {box.left - rim, box.top - rim, box.right + rim, box.bottom + rim};
+    }
+
+    int screenWidth = kWidth;
+    int screenHeight = kHeight;
     Velomire::App::Options options;
     std::unique_ptr<Velomire::App::GameRuntime> runtime;
     std::unique_ptr<Platform::SdlRenderBackend> backend;
@@ -220,6 +245,89 @@ TEST_F(HudLookTest, APressedNextButtonIsADarkerShadeOfItsOwnColour) {
     EXPECT_LT(TestSupport::RelativeLuminance(pressed), TestSupport::RelativeLuminance(normal) * 0.8f);
     EXPECT_NEAR(TestSupport::Hue(pressed), TestSupport::Hue(normal), 8.0f) << "pressing changed the hue";
     EXPECT_GT(pressed.g, pressed.r + 0.1f) << "the pressed button lost its colour";
+}
+
+// The unfolded settings strip hangs down the top-left corner beside the level plate; the two rims
+// keep apart on a short and on a tall phone, for short and long level numbers.
+TEST_F(HudLookTest, TheOpenSettingsStripKeepsClearOfTheLevelPlate) {
+    Boot();
+    for (auto [width, height] : {std::pair{540, 960}, std::pair{1080, 2400}}) {
+        screenWidth = width;
+        screenHeight = height;
+        for (int level : {1, 100, 9998}) {
+            SCOPED_TRACE(std::to_string(width) + "x" + std::to_string(height) + ", level " + std::to_string(level));
+            GoToLevel(level);
+            Platform::PointerEventData e;
+            e.position = e.pressPosition = Velomire::UI::CanvasPlacement::ScreenCentre(Object("SettingsButton"));
+            GetScene().FindSystem<Platform::EventSystem>()->OnPointerDown(e);
+            GetScene().FindSystem<Platform::EventSystem>()->OnPointerUp(e);
+            Frames(60);
+            const PixelBox strip = WithRim("SettingsStrip");
+            const PixelBox plate = WithRim("LevelPlate");
+            ASSERT_GT(strip.Height(), TestSupport::DrawnBox(Object("SettingsButton"), height).Height() * 3)
+                << "the strip did not unfold";
+            const int across = std::max(plate.left - strip.right, strip.left - plate.right);
+            const int down = std::max(plate.top - strip.bottom, strip.top - plate.bottom);
+            EXPECT_GE(std::max(across, down), 4)
+                << "strip " << strip.left << "," << strip.top << "-" << strip.right << "," << strip.bottom << ", plate "
+                << plate.left << "," << plate.top << "-" << plate.right << "," << plate.bottom;
+            // Folded again for the next level's start.
+            GetScene().FindSystem<Platform::EventSystem>()->OnPointerDown(e);
+            GetScene().FindSystem<Platform::EventSystem>()->OnPointerUp(e);
+            Frames(60);
+        }
+    }
+}
+
+// Each beat of the countdown grows its number over the world while the camera swings from the
+// start close-up into the race framing: the number is drawn clear of both riders and wheels at
+// every frame it is near its full size. The frame is drawn three times: as it is, without the
+// number, and without the number and the two rigs; what changes tells where each is drawn.
+TEST_F(HudLookTest, TheCountdownNumbersStayClearOfTheRiders) {
+    Boot();
+    auto* countdown = GetScene().FindComponent<Velomire::UI::Countdown>(true);
+    ASSERT_TRUE(countdown && countdown->countdownText);
+    Platform::Text* digits = countdown->countdownText->GetTextComponent();
+    ASSERT_NE(digits, nullptr);
+    std::vector<Platform::Renderer*> rigs;
+    for (Velomire::Character* wheel :
+         {Velomire::PlayerManager::GetPlayer(), Velomire::OpponentManager::GetOpponent()}) {
+        ASSERT_NE(wheel, nullptr);
+        wheel->GetObject().GetComponentsInChildren<Platform::Renderer>(rigs);
+    }
+    ASSERT_FALSE(rigs.empty());
+    // A margin round the number's drawn pixels, in pixels of the 540-wide frame.
+    constexpr int kMargin = 4;
+
+    TapToStart();
+    std::vector<std::string> beats;
+    for (int frame = 0; frame < 60 * 5 && !Velomire::GameManager::IsGameStarted(); ++frame) {
+        Frames(1);
+        if (!countdown->GetObject().IsActiveInHierarchy() || countdown->countdownText->GetScaleX() < countdown->scale)
+            continue;
+        const std::string beat = digits->GetText();
+        if (beats.empty() || beats.back() != beat) beats.push_back(beat);
+        SCOPED_TRACE("\"" + beat + "\" at frame " + std::to_string(frame));
+        const Platform::PixelImage whole = Draw();
+        const Color colour = digits->GetColor();
+        digits->SetColor({colour.r, colour.g, colour.b, 0.0f});
+        const Platform::PixelImage noNumber = Draw();
+        for (Platform::Renderer* r : rigs) r->SetVisible(false);
+        const Platform::PixelImage noRigs = Draw();
+        for (Platform::Renderer* r : rigs) r->SetVisible(true);
+        digits->SetColor(colour);
+
+        const PixelBox number = TestSupport::ChangedBox(whole, noNumber);
+        ASSERT_GT(number.Height(), 40) << "no number drawn";
+        const PixelBox around{number.left - kMargin, number.top - kMargin, number.right + kMargin,
+                              number.bottom + kMargin};
+        ASSERT_GT(TestSupport::ChangedPixels(noNumber, noRigs, {0, 0, kWidth, kHeight}), 2000) << "no rigs drawn";
+        const PixelBox rigBox = TestSupport::ChangedBox(noNumber, noRigs);
+        EXPECT_EQ(TestSupport::ChangedPixels(noNumber, noRigs, around), 0)
+            << "the number (rows " << number.top << "-" << number.bottom << ") reaches the rigs (rows " << rigBox.top
+            << "-" << rigBox.bottom << ")";
+    }
+    EXPECT_EQ(beats, (std::vector<std::string>{"3", "2", "1", "Go!"}));
 }
 
 }  // namespace

@@ -95,4 +95,36 @@ Platform::Color MeanColourAround(const Platform::PixelImage& image, const PixelB
     return sum.Mean();
 }
 
+namespace {
+
+bool Differs(const Platform::PixelImage& a, const Platform::PixelImage& b, int x, int y, float tolerance) {
+    const Platform::Color p = a.GetPixel(x, y);
+    const Platform::Color q = b.GetPixel(x, y);
+    return std::fabs(p.r - q.r) > tolerance || std::fabs(p.g - q.g) > tolerance || std::fabs(p.b - q.b) > tolerance;
+}
+
+}  // namespace
+
+PixelBox ChangedBox(const Platform::PixelImage& with, const Platform::PixelImage& without, float tolerance) {
+    PixelBox box{with.GetWidth(), with.GetHeight(), 0, 0};
+    for (int y = 0; y < with.GetHeight(); ++y) {
+        for (int x = 0; x < with.GetWidth(); ++x) {
+            if (!Differs(with, without, x, y, tolerance)) continue;
+            box = {std::min(box.left, x), std::min(box.top, y), std::max(box.right, x + 1),
+                   std::max(box.bottom, y + 1)};
+        }
+    }
+    return box.right > box.left ? box : PixelBox{};
+}
+
+int ChangedPixels(const Platform::PixelImage& with, const Platform::PixelImage& without, const PixelBox& box,
+                  float tolerance) {
+    int count = 0;
+    for (int y = std::max(0, box.top); y < std::min(with.GetHeight(), box.bottom); ++y) {
+        for (int x = std::max(0, box.left); x < std::min(with.GetWidth(), box.right); ++x)
+            count += Differs(with, without, x, y, tolerance);
+    }
+    return count;
+}
+
 }  // namespace TestSupport

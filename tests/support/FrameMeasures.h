@@ -31,5 +31,12 @@ float Hue(Platform::Color c);
 Platform::Color MeanColour(const Platform::PixelImage& image, const PixelBox& box);
 /// Mean colour of a band `width` pixels wide running around `box`, `gap` pixels outside it.
 Platform::Color MeanColourAround(const Platform::PixelImage& image, const PixelBox& box, int gap, int width);
+/// Box around the pixels that two drawings of one frame (the same size), one with a thing and one
+/// without it, differ in by more than `tolerance` in a channel: where the thing is drawn. Zero
+/// size when they do not differ.
+PixelBox ChangedBox(const Platform::PixelImage& with, const Platform::PixelImage& without, float tolerance = 0.04f);
+/// How many pixels inside `box` (clipped to the images) the two drawings differ in.
+int ChangedPixels(const Platform::PixelImage& with, const Platform::PixelImage& without, const PixelBox& box,
+                  float tolerance = 0.04f);
 
 }  // namespace TestSupport

@@ -60,8 +60,12 @@ describe("the page", () => {
     const colours = await sampledColours(page);
     const distinct = new Set(colours.map((c) => c.rgb.map((v) => v >> 4).join(",")));
     assert.ok(distinct.size >= 12, `only ${distinct.size} colours on screen`);
-    // The caption's plate: dark under the caption, white letters in it.
-    const plate = colours.filter((c) => c.y > 0.13 && c.y < 0.22 && c.x > 0.2 && c.x < 0.8).map((c) => c.rgb);
+    // The caption's plate: dark under the caption, white letters in it. It sits 520 to 700 of
+    // the interface's 1080 units across below the top, whatever the phone's height.
+    const unitsHigh = (PHONE.height * 1080) / PHONE.width;
+    const plate = colours
+      .filter((c) => c.y > 520 / unitsHigh && c.y < 700 / unitsHigh && c.x > 0.2 && c.x < 0.8)
+      .map((c) => c.rgb);
     assert.ok(plate.some(([r, g, b]) => r + g + b < 200), "no dark plate under the level caption");
     await page.close();
   });
