@@ -22,7 +22,9 @@
 #include "platform/tween/TweenSystem.h"
 #include "platform/ui/Text.h"
 
+#include <algorithm>
 #include <cmath>
+#include <limits>
 #include <sstream>
 #include <utility>
 #include <vector>
@@ -59,6 +61,26 @@ void RequirePositive(Platform::ContentReadContext& context, bool& ok, const std:
         ok = false;
         return;
     }
+}
+
+// The face a box turns towards the start of the track. A tile's always stands against the apron
+// or the tile before it, so it is never seen; drawn, it would be laid over the road in front
+// when the renderers' depth order (farther first) puts the tile after the apron, and the flush
+// joint would show a step.
+Platform::Mesh WithoutStartFace(Platform::Mesh box) {
+    const std::vector<Vector3>& vertices = box.GetVertices();
+    float start = std::numeric_limits<float>::max();
+    for (const Vector3& v : vertices) start = std::min(start, v.x);
+    const std::vector<int>& triangles = box.GetTriangles();
+    std::vector<int> kept;
+    kept.reserve(triangles.size());
+    for (std::size_t i = 0; i + 2 < triangles.size(); i += 3) {
+        const auto onStart = [&](std::size_t k) { return vertices[static_cast<std::size_t>(triangles[k])].x == start; };
+        if (onStart(i) && onStart(i + 1) && onStart(i + 2)) continue;
+        kept.insert(kept.end(), {triangles[i], triangles[i + 1], triangles[i + 2]});
+    }
+    box.SetTriangles(std::move(kept));
+    return box;
 }
 
 }  // namespace
@@ -106,7 +128,7 @@ std::shared_ptr<Platform::Prefab> FinishBuilder::MakeTilePrefab(const Values& va
         std::vector<Vector3> vertices = box.GetVertices();
         for (Vector3& v : vertices) v += Vector3{size.x * 0.5f, -size.y * 0.5f, centerZ};
         box.SetVertices(std::move(vertices));
-        return box;
+        return WithoutStartFace(std::move(box));
     }());
     auto material = std::make_shared<Platform::Material>("FinishTile");
     auto ground = std::make_shared<Platform::Mesh>([&] {
@@ -115,7 +137,7 @@ std::shared_ptr<Platform::Prefab> FinishBuilder::MakeTilePrefab(const Values& va
         std::vector<Vector3> vertices = box.GetVertices();
         for (Vector3& v : vertices) v += Vector3{size.x * 0.5f, -size.y - groundSize.y * 0.5f, centerZ};
         box.SetVertices(std::move(vertices));
-        return box;
+        return WithoutStartFace(std::move(box));
     }());
 
     return std::make_shared<Platform::Prefab>(TilePrefabName, [=](SceneObject& root) {

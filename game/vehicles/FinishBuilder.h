@@ -1,5 +1,7 @@
 #pragma once
 
+#include "game/levels/RoadMaterials.h"
+
 #include "platform/engine/Color.h"
 #include "platform/engine/Vector3.h"
 #include "platform/render/ParticleSystem.h"
@@ -39,10 +41,11 @@ public:
         Platform::Vector3 offset{0.0f, 0.0f, 0.0f};
         /// Local rotation of every tile, Euler degrees.
         Platform::Vector3 localRotation;
-        /// Tile length (x), thickness (y) and depth (z), world units. Usually (2.5, 0.5, 2).
-        Platform::Vector3 tileSize{2.5f, 0.5f, 2.0f};
-        /// Depth of the tiles' middle; 0.5 puts them under both lanes (z = 0 and z = 1).
-        float tileCenterZ = 0.5f;
+        /// Tile length (x), thickness (y) and depth (z), world units. Usually (2.5, 0.5, 2.8): as
+        /// deep as the road is drawn, so the tiles carry its front face and top on unbroken.
+        Platform::Vector3 tileSize{2.5f, 0.5f, RoadDrawDepth};
+        /// Depth of the tiles' middle; by default the drawn road's, under both lanes (z = 0 and 1).
+        float tileCenterZ = RoadDrawFront + RoadDrawDepth * 0.5f;
         /// Colour of the coin labels.
         Platform::Color labelColor = Platform::Color::White();
         /// Size of the coin labels, canvas units.
