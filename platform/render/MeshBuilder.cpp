@@ -1,6 +1,6 @@
 #include "platform/render/MeshBuilder.h"
 
-#include "platform/engine/Log.h"
+#include "platform/engine/Errors.h"
 #include "platform/engine/Mathf.h"
 #include "platform/engine/Polygon2D.h"
 
@@ -54,8 +54,9 @@ private:
     std::vector<std::vector<int>> triangles;
 };
 
-Mesh Refuse(std::string name, const std::string& what) {
-    Log::Error("MeshBuilder, mesh '" + name + "': " + what);
+// A refused shape is still a mesh, empty and named, so a caller's `return` stays one line.
+Mesh RefuseShape(std::string name, const std::string& what) {
+    Refuse("MeshBuilder, mesh '" + name + "'", what);
     return Mesh(std::move(name));
 }
 
@@ -78,31 +79,31 @@ Vector3 Rim(float radius, int k, int segments, float z) {
 Mesh MeshBuilder::ExtrudeProfile(const ExtrusionDef& def) {
     const std::size_t minimum = def.closed ? 3 : 2;
     if (def.outline.size() < minimum) {
-        return Refuse(def.name, std::string(def.closed ? "a closed" : "an open") + " outline needs at least " +
-                                    std::to_string(minimum) + " points, got " + std::to_string(def.outline.size()) +
-                                    ".");
+        return RefuseShape(def.name, std::string(def.closed ? "a closed" : "an open") + " outline needs at least " +
+                                         std::to_string(minimum) + " points, got " +
+                                         std::to_string(def.outline.size()) + ".");
     }
     if (!(def.depth > 0.0f) || !Finite(def.depth)) {
-        return Refuse(def.name,
-                      "the depth must be a positive number of metres, got " + std::to_string(def.depth) + ".");
+        return RefuseShape(def.name,
+                           "the depth must be a positive number of metres, got " + std::to_string(def.depth) + ".");
     }
     for (std::size_t i = 0; i < def.outline.size(); ++i) {
         const Vector2 p = def.outline[i];
         if (!Finite(p.x) || !Finite(p.y)) {
-            return Refuse(def.name, "outline point " + std::to_string(i) + " is not a finite number.");
+            return RefuseShape(def.name, "outline point " + std::to_string(i) + " is not a finite number.");
         }
         if (i > 0 && p == def.outline[i - 1]) {
-            return Refuse(def.name, "outline points " + std::to_string(i - 1) + " and " + std::to_string(i) +
-                                        " are the same; every edge needs a length.");
+            return RefuseShape(def.name, "outline points " + std::to_string(i - 1) + " and " + std::to_string(i) +
+                                             " are the same; every edge needs a length.");
         }
         if (!def.closed && !(p.y > def.floorY)) {
-            return Refuse(def.name, "outline point " + std::to_string(i) + " (y " + std::to_string(p.y) +
-                                        ") does not lie above the floor at y " + std::to_string(def.floorY) + ".");
+            return RefuseShape(def.name, "outline point " + std::to_string(i) + " (y " + std::to_string(p.y) +
+                                             ") does not lie above the floor at y " + std::to_string(def.floorY) + ".");
         }
     }
 
     if (def.closed && def.outline.front() == def.outline.back()) {
-        return Refuse(def.name, "the last outline point repeats the first; a closed outline closes itself.");
+        return RefuseShape(def.name, "the last outline point repeats the first; a closed outline closes itself.");
     }
 
     // An open surface becomes a polygon by dropping both ends to the floor; only the surface edges get
@@ -113,13 +114,14 @@ Mesh MeshBuilder::ExtrudeProfile(const ExtrusionDef& def) {
         polygon.push_back({def.outline.front().x, def.floorY});
     }
     const Polygon2D::Check check = Polygon2D::CheckOutline(polygon);
-    if (!check) return Refuse(def.name, check.Describe());
+    if (!check) return RefuseShape(def.name, check.Describe());
     const bool counterClockwise = Polygon2D::SignedArea(polygon) > 0.0;
 
     std::vector<Vector2> ccw = polygon;
     if (!counterClockwise) std::reverse(ccw.begin(), ccw.end());
     std::vector<int> ears;
-    if (!Polygon2D::Triangulate(ccw, ears)) return Refuse(def.name, "the outline could not be cut into triangles.");
+    if (!Polygon2D::Triangulate(ccw, ears))
+        return RefuseShape(def.name, "the outline could not be cut into triangles.");
 
     Geometry g(2);
     for (Vector2 p : ccw) g.Add(Vector3(p, 0.0f));
@@ -146,8 +148,9 @@ Mesh MeshBuilder::ExtrudeProfile(const ExtrusionDef& def) {
 
 Mesh MeshBuilder::Box(Vector3 size, std::string name) {
     if (!(size.x > 0.0f && size.y > 0.0f && size.z > 0.0f) || !Finite(size.x) || !Finite(size.y) || !Finite(size.z)) {
-        return Refuse(std::move(name), "a box needs a positive size on every axis, got (" + std::to_string(size.x) +
-                                           ", " + std::to_string(size.y) + ", " + std::to_string(size.z) + ").");
+        return RefuseShape(std::move(name), "a box needs a positive size on every axis, got (" +
+                                                std::to_string(size.x) + ", " + std::to_string(size.y) + ", " +
+                                                std::to_string(size.z) + ").");
     }
     const Vector3 h = size * 0.5f;
     Geometry g(1);
@@ -172,9 +175,9 @@ Mesh MeshBuilder::Box(Vector3 size, std::string name) {
 
 Mesh MeshBuilder::Disc(float radius, int segments, std::string name) {
     if (!(radius > 0.0f) || !Finite(radius)) {
-        return Refuse(std::move(name), "a disc needs a positive radius, got " + std::to_string(radius) + ".");
+        return RefuseShape(std::move(name), "a disc needs a positive radius, got " + std::to_string(radius) + ".");
     }
-    if (!SegmentsValid(segments)) return Refuse(std::move(name), SegmentsProblem(segments));
+    if (!SegmentsValid(segments)) return RefuseShape(std::move(name), SegmentsProblem(segments));
     Geometry g(1);
     const int centre = g.Add({0.0f, 0.0f, 0.0f});
     for (int k = 0; k < segments; ++k) g.Add(Rim(radius, k, segments, 0.0f));
@@ -184,10 +187,10 @@ Mesh MeshBuilder::Disc(float radius, int segments, std::string name) {
 
 Mesh MeshBuilder::Cylinder(float radius, float depth, int segments, std::string name) {
     if (!(radius > 0.0f) || !(depth > 0.0f) || !Finite(radius) || !Finite(depth)) {
-        return Refuse(std::move(name), "a cylinder needs a positive radius and depth, got " + std::to_string(radius) +
-                                           " and " + std::to_string(depth) + ".");
+        return RefuseShape(std::move(name), "a cylinder needs a positive radius and depth, got " +
+                                                std::to_string(radius) + " and " + std::to_string(depth) + ".");
     }
-    if (!SegmentsValid(segments)) return Refuse(std::move(name), SegmentsProblem(segments));
+    if (!SegmentsValid(segments)) return RefuseShape(std::move(name), SegmentsProblem(segments));
     const float front = -depth * 0.5f;
     const float back = depth * 0.5f;
     Geometry g(1);
@@ -215,11 +218,12 @@ Mesh MeshBuilder::Cylinder(float radius, float depth, int segments, std::string 
 Mesh MeshBuilder::Ring(float outerRadius, float innerRadius, float depth, int segments, std::string name) {
     if (!(innerRadius > 0.0f) || !(outerRadius > innerRadius) || !(depth > 0.0f) || !Finite(outerRadius) ||
         !Finite(depth)) {
-        return Refuse(std::move(name), "a ring needs 0 < inner radius < outer radius and a positive depth, got inner " +
-                                           std::to_string(innerRadius) + ", outer " + std::to_string(outerRadius) +
-                                           ", depth " + std::to_string(depth) + ".");
+        return RefuseShape(std::move(name),
+                           "a ring needs 0 < inner radius < outer radius and a positive depth, got inner " +
+                               std::to_string(innerRadius) + ", outer " + std::to_string(outerRadius) + ", depth " +
+                               std::to_string(depth) + ".");
     }
-    if (!SegmentsValid(segments)) return Refuse(std::move(name), SegmentsProblem(segments));
+    if (!SegmentsValid(segments)) return RefuseShape(std::move(name), SegmentsProblem(segments));
     const float front = -depth * 0.5f;
     const float back = depth * 0.5f;
     Geometry g(1);
