@@ -4,7 +4,6 @@
 #include "platform/engine/Scene.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Image.h"
-#include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
 
 #include <algorithm>
@@ -38,48 +37,55 @@ void CanvasGeometryBuilder::Build(const Scene& scene, Vector2 screenSize, DrawLi
     screenHeight = screenSize.y;
     canvases.clear();
     scene.FindComponents<Canvas>(canvases);
+    // The canvas fills the drawing surface, whatever size it was last told.
     for (const Canvas* canvas : canvases) {
-        if (!canvas->IsActiveAndEnabled()) continue;
-        const Vector2 size = canvas->GetSize();
-        if (!(size.x > 0.0f && size.y > 0.0f)) continue;
-        unitsToPixels = {screenSize.x / size.x, screenSize.y / size.y};
-        Walk(canvas->GetObject(), Affine{}, out);
+        CanvasSpace::Walk(*canvas, screenSize, [&](const CanvasSpace::Element& element) { AddElement(element, out); });
     }
 }
 
-void CanvasGeometryBuilder::Walk(const SceneObject& object, const Affine& parent, DrawList& out) {
-    for (const auto& childPtr : object.GetChildren()) {
-        const SceneObject& child = *childPtr;
-        if (!child.IsActiveInHierarchy()) continue;
-        const RectTransform* rect = child.GetComponent<RectTransform>();
-        if (!rect) {
-            Walk(child, parent, out);
-            continue;
-        }
-        const RectTransform::Rect r = rect->GetCanvasRect();
-        const Vector2 pivot{r.min.x + r.size.x * rect->pivot.x, r.min.y + r.size.y * rect->pivot.y};
-        const Vector3 s = child.GetTransform().GetLocalScale();
-        Affine affine;
-        affine.scale = {parent.scale.x * s.x, parent.scale.y * s.y};
-        affine.offset = {parent.scale.x * (1.0f - s.x) * pivot.x + parent.offset.x,
-                         parent.scale.y * (1.0f - s.y) * pivot.y + parent.offset.y};
-
-        const Vector2 p0 = affine.Apply(r.min);
-        const Vector2 p1 = affine.Apply(r.Max());
-        const float left = std::min(p0.x, p1.x) * unitsToPixels.x;
-        const float right = std::max(p0.x, p1.x) * unitsToPixels.x;
-        const float top = screenHeight - std::max(p0.y, p1.y) * unitsToPixels.y;
-        const float bottom = screenHeight - std::min(p0.y, p1.y) * unitsToPixels.y;
-        if (const Image* image = child.GetComponent<Image>();
-            image && image->IsEnabled() && right > left && bottom > top) {
-            AddImage(*image, left, top, right, bottom, std::fabs(affine.scale.y) * unitsToPixels.y, out);
-        }
+void CanvasGeometryBuilder::AddElement(const CanvasSpace::Element& element, DrawList& out) {
+    const Image* image = element.object.GetComponent<Image>();
+    if (image && !image->IsEnabled()) image = nullptr;
+    const Text* text = element.object.GetComponent<Text>();
+    if (text && !text->IsEnabled()) text = nullptr;
+    if (!image && !text) return;
+    const float rim = image ? CanvasSpace::RimPixels(element, *image) : 0.0f;
+    if (element.IsAxisAligned()) {
+        const CanvasSpace::Box box = element.ScreenBox();
+        const float left = box.left;
+        const float right = box.right;
+        const float top = screenHeight - box.top;
+        const float bottom = screenHeight - box.bottom;
+        if (image && right > left && bottom > top) AddImage(*image, left, top, right, bottom, rim, out);
         // A label overflows its rect like any text, so even a zero-size rect shows it around that point.
-        if (const Text* text = child.GetComponent<Text>(); text && text->IsEnabled()) {
-            AddText(*text, left, top, right, bottom, affine, out);
-        }
-        Walk(child, affine, out);
+        if (text) AddText(*text, left, top, right, bottom, element, Turn{}, out);
+        return;
     }
+    // Turned: the shapes are laid out upright round the rect's centre, then turned about it.
+    const CanvasSpace::Frame frame = element.ScreenFrame();
+    Turn turn;
+    turn.centre = {frame.centre.x, screenHeight - frame.centre.y};
+    turn.axisX = {frame.axisX.x, -frame.axisX.y};
+    turn.axisY = {-frame.axisY.x, frame.axisY.y};
+    const float left = turn.centre.x - frame.half.x;
+    const float right = turn.centre.x + frame.half.x;
+    const float top = turn.centre.y - frame.half.y;
+    const float bottom = turn.centre.y + frame.half.y;
+    if (image && right > left && bottom > top) {
+        const std::size_t firstVertex = out.vertices.size();
+        const std::size_t firstSprite = out.sprites.size();
+        AddImage(*image, left, top, right, bottom, rim, out);
+        auto place = [&turn](ScreenVertex& v) {
+            const Vector2 p = turn.Apply({v.x, v.y});
+            v.x = p.x;
+            v.y = p.y;
+        };
+        for (std::size_t i = firstVertex; i < out.vertices.size(); ++i) place(out.vertices[i]);
+        for (std::size_t i = firstSprite; i < out.sprites.size(); ++i) {
+            for (ScreenVertex& corner : out.sprites[i].corners) place(corner);
+        }
+    }
+    if (text) AddText(*text, left, top, right, bottom, element, turn, out);
 }
 
 void CanvasGeometryBuilder::AddTriangle(DrawList& out, ScreenVertex a, ScreenVertex b, ScreenVertex c) {
@@ -92,8 +98,8 @@ void CanvasGeometryBuilder::AddTriangle(DrawList& out, ScreenVertex a, ScreenVer
     out.commands.back().count += 3;
 }
 
-void CanvasGeometryBuilder::AddImage(const Image& image, float left, float top, float right, float bottom,
-                                     float pixelsPerUnit, DrawList& out) {
+void CanvasGeometryBuilder::AddImage(const Image& image, float left, float top, float right, float bottom, float rim,
+                                     DrawList& out) {
     const Color color = image.GetColor();
     if (!(color.a > 0.0f)) return;
     ++images;
@@ -109,7 +115,6 @@ void CanvasGeometryBuilder::AddImage(const Image& image, float left, float top, 
         out.sprites.push_back(item);
         return;
     }
-    const float rim = image.GetOutlineWidth() * pixelsPerUnit;
     if (rim > 0.0f) {
         Color rimColor = image.GetOutlineColor();
         rimColor.a *= color.a;
@@ -189,9 +194,9 @@ void CanvasGeometryBuilder::AddShape(Image::Shape shape, float left, float top, 
 }
 
 void CanvasGeometryBuilder::AddText(const Text& text, float left, float top, float right, float bottom,
-                                    const Affine& affine, DrawList& out) {
+                                    const CanvasSpace::Element& element, const Turn& turn, DrawList& out) {
     if (text.GetText().empty() || !(text.GetColor().a > 0.0f)) return;
-    const float fontPixels = text.GetFontSize() * unitsToPixels.y;
+    const float fontPixels = text.GetFontSize() * element.unitsToPixels.y;
     if (!(fontPixels >= 1.0f)) return;
     ++texts;
     TextItem item;
@@ -201,8 +206,11 @@ void CanvasGeometryBuilder::AddText(const Text& text, float left, float top, flo
     item.width = right - left;
     item.height = bottom - top;
     item.fontPixels = fontPixels;
-    item.scaleX = std::fabs(affine.scale.x);
-    item.scaleY = std::fabs(affine.scale.y);
+    const Vector2 scale = element.Scale();
+    item.scaleX = scale.x;
+    item.scaleY = scale.y;
+    item.axisX = turn.axisX;
+    item.axisY = turn.axisY;
     out.commands.push_back({Command::Kind::Text, static_cast<int>(out.texts.size()), 1});
     out.texts.push_back(item);
 }

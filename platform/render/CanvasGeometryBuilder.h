@@ -2,6 +2,7 @@
 
 #include "platform/engine/Vector2.h"
 #include "platform/render/ScreenVertex.h"
+#include "platform/ui/CanvasSpace.h"
 #include "platform/ui/Image.h"
 
 #include <string>
@@ -11,15 +12,15 @@ namespace Platform {
 
 class Canvas;
 class Scene;
-class SceneObject;
 class Text;
 
 /// Lays out the scene's canvases for one frame into a draw list: every active image as screen
 /// triangles (a rectangle, a rounded rectangle, a pill or an ellipse in its rect, tinted by its
 /// colour and alpha, with its rim around it when it has one) or, when it names a sprite, as one textured quad over its
 /// rect, and every active text label as a text item for the backend to draw from its texture cache, in hierarchy order
-/// (a later sibling covers an earlier one, children cover parents). An object's local scale (x, y) scales its rect and
-/// everything below it about its pivot, so scale tweens show; rotation is not drawn. Storage is kept between frames.
+/// (a later sibling covers an earlier one, children cover parents). Each element is drawn where CanvasSpace places it,
+/// the place the event system hit-tests: local scales and turns apply to it and everything below it about its pivot, so
+/// scale and turn tweens show. Storage is kept between frames.
 class CanvasGeometryBuilder {
 public:
     /// A label to draw: where and how big, in screen pixels from the top-left corner.
@@ -35,6 +36,12 @@ public:
         /// Scale the rasterised text is stretched by (from the objects' local scales); usually 1.
         float scaleX = 1.0f;
         float scaleY = 1.0f;
+        /// Where the rect's own width and height point on the screen (unit length, y down): the
+        /// text is laid out in the upright rect above, then turned with it about its centre.
+        /// (1, 0) and (0, 1) for an upright label.
+        Vector2 axisX{1.0f, 0.0f};
+        Vector2 axisY{0.0f, 1.0f};
+        bool IsUpright() const { return axisX == Vector2{1.0f, 0.0f} && axisY == Vector2{0.0f, 1.0f}; }
     };
 
     /// An image drawn with its sprite: the picture stretched over its rect, tinted by its colour.
@@ -72,26 +79,29 @@ public:
     int GetLastTextCount() const { return texts; }
 
 private:
-    /// Canvas units to canvas units: p' = scale × p + offset, per axis.
-    struct Affine {
-        Vector2 scale{1.0f, 1.0f};
-        Vector2 offset;
-        Vector2 Apply(Vector2 p) const { return {scale.x * p.x + offset.x, scale.y * p.y + offset.y}; }
+    /// Where an element's shapes are turned to on the screen: unit directions of its width and
+    /// height in pixels (y down), about the centre of its upright rect.
+    struct Turn {
+        Vector2 axisX{1.0f, 0.0f};
+        Vector2 axisY{0.0f, 1.0f};
+        Vector2 centre;
+        Vector2 Apply(Vector2 p) const {
+            const Vector2 d = p - centre;
+            return {centre.x + axisX.x * d.x + axisY.x * d.y, centre.y + axisX.y * d.x + axisY.y * d.y};
+        }
     };
 
-    void Walk(const SceneObject& object, const Affine& parent, DrawList& out);
-    void AddImage(const Image& image, float left, float top, float right, float bottom, float pixelsPerUnit,
-                  DrawList& out);
+    void AddElement(const CanvasSpace::Element& element, DrawList& out);
+    void AddImage(const Image& image, float left, float top, float right, float bottom, float rim, DrawList& out);
     /// Corner radius in pixels of a shape of that size: 0 for rectangles and ellipses.
     static float CornerRadius(Image::Shape shape, float width, float height);
     void AddShape(Image::Shape shape, float left, float top, float right, float bottom, float radius, Color color,
                   DrawList& out);
-    void AddText(const Text& text, float left, float top, float right, float bottom, const Affine& affine,
-                 DrawList& out);
+    void AddText(const Text& text, float left, float top, float right, float bottom,
+                 const CanvasSpace::Element& element, const Turn& turn, DrawList& out);
     void AddTriangle(DrawList& out, ScreenVertex a, ScreenVertex b, ScreenVertex c);
 
     std::vector<Canvas*> canvases;
-    Vector2 unitsToPixels{1.0f, 1.0f};
     float screenHeight = 0.0f;
     int images = 0;
     int texts = 0;

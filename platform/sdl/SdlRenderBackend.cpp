@@ -315,10 +315,37 @@ void SdlRenderBackend::DrawText(const CanvasGeometryBuilder::TextItem& item) {
             break;
     }
     const Color color = item.text->GetColor();
-    SDL_SetTextureColorMod(raster->texture, Channel(color.r), Channel(color.g), Channel(color.b));
-    SDL_SetTextureAlphaMod(raster->texture, Channel(color.a));
-    const SDL_FRect dst{x, y, w, h};
-    SDL_RenderCopyF(renderer, raster->texture, nullptr, &dst);
+    if (item.IsUpright()) {
+        SDL_SetTextureColorMod(raster->texture, Channel(color.r), Channel(color.g), Channel(color.b));
+        SDL_SetTextureAlphaMod(raster->texture, Channel(color.a));
+        const SDL_FRect dst{x, y, w, h};
+        SDL_RenderCopyF(renderer, raster->texture, nullptr, &dst);
+        return;
+    }
+    // Turned with its rect about the rect's centre; the tint rides on the corners.
+    SDL_SetTextureColorMod(raster->texture, 255, 255, 255);
+    SDL_SetTextureAlphaMod(raster->texture, 255);
+    const float cx = item.x + item.width * 0.5f;
+    const float cy = item.y + item.height * 0.5f;
+    const SDL_Color tint{Channel(color.r), Channel(color.g), Channel(color.b), Channel(color.a)};
+    const float px[4] = {x, x + w, x + w, x};
+    const float py[4] = {y, y, y + h, y + h};
+    static constexpr float u[4] = {0.0f, 1.0f, 1.0f, 0.0f};
+    static constexpr float v[4] = {0.0f, 0.0f, 1.0f, 1.0f};
+    SDL_Vertex corners[4];
+    for (int k = 0; k < 4; ++k) {
+        const float dx = px[k] - cx;
+        const float dy = py[k] - cy;
+        corners[k] =
+            SDL_Vertex{{cx + item.axisX.x * dx + item.axisY.x * dy, cy + item.axisX.y * dx + item.axisY.y * dy},
+                       tint,
+                       {u[k], v[k]}};
+    }
+    static constexpr int indices[6] = {0, 1, 2, 0, 2, 3};
+    if (SDL_RenderGeometry(renderer, raster->texture, corners, 4, indices, 6) != 0 && !reportedGeometryFailure) {
+        Log::Error(std::string("SDL_RenderGeometry failed; the frame is incomplete: ") + SDL_GetError());
+        reportedGeometryFailure = true;
+    }
 }
 
 Vector2 SdlRenderBackend::WorldTextRasters::RasterSize(const Text& text, int pixelSize) {

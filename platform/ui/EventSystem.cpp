@@ -2,12 +2,12 @@
 
 #include "platform/engine/Scene.h"
 #include "platform/ui/Canvas.h"
+#include "platform/ui/CanvasSpace.h"
 #include "platform/ui/IDragHandler.h"
 #include "platform/ui/IPointerClickHandler.h"
 #include "platform/ui/IPointerDownHandler.h"
 #include "platform/ui/IPointerUpHandler.h"
 #include "platform/ui/Image.h"
-#include "platform/ui/RectTransform.h"
 
 #include <algorithm>
 
@@ -61,46 +61,20 @@ Image* EventSystem::Raycast(Vector2 screenPosition) {
     canvases.clear();
     scene.FindComponents<Canvas>(canvases);
     Image* hit = nullptr;
-    // Canvases come in scene order, so a later one's hit lies above an earlier one's.
+    // Canvases come in scene order and each walk in draw order, so the last hit lies on top.
     for (const Canvas* canvas : canvases) {
-        if (!canvas->IsActiveAndEnabled()) continue;
-        Image* onThis = nullptr;
-        Walk(canvas->GetObject(), Affine{}, canvas->ScreenToCanvas(screenPosition), onThis);
-        if (onThis) hit = onThis;
+        // Pointer positions are pixels of the surface the canvas was last sized to; the window
+        // sizes every canvas to its drawing surface before it hands on any input.
+        CanvasSpace::Walk(*canvas, canvas->GetScreenSize(), [&](const CanvasSpace::Element& element) {
+            Image* image = element.object.GetComponent<Image>();
+            if (!image || !image->IsActiveAndEnabled() || !image->IsRaycastTarget()) return;
+            // Its rim is part of what is drawn, so it takes presses too. An image takes them on its
+            // whole rectangle whatever its shape or alpha: clear images are the buttons' hit areas,
+            // and a press just off a circle's edge still means the circle.
+            if (element.Contains(screenPosition, CanvasSpace::RimPixels(element, *image))) hit = image;
+        });
     }
     return hit;
-}
-
-void EventSystem::Walk(const SceneObject& object, const Affine& parent, Vector2 point, Image*& hit) const {
-    for (const auto& childPtr : object.GetChildren()) {
-        const SceneObject& child = *childPtr;
-        if (!child.IsActiveInHierarchy()) continue;
-        const RectTransform* rect = child.GetComponent<RectTransform>();
-        if (!rect) {
-            Walk(child, parent, point, hit);
-            continue;
-        }
-        const RectTransform::Rect r = rect->GetCanvasRect();
-        const Vector2 pivot{r.min.x + r.size.x * rect->pivot.x, r.min.y + r.size.y * rect->pivot.y};
-        const Vector3 s = child.GetTransform().GetLocalScale();
-        Affine affine;
-        affine.scale = {parent.scale.x * s.x, parent.scale.y * s.y};
-        affine.offset = {parent.scale.x * (1.0f - s.x) * pivot.x + parent.offset.x,
-                         parent.scale.y * (1.0f - s.y) * pivot.y + parent.offset.y};
-        const Vector2 a = affine.Apply(r.min);
-        const Vector2 b = affine.Apply(r.Max());
-        const float left = std::min(a.x, b.x);
-        const float right = std::max(a.x, b.x);
-        const float bottom = std::min(a.y, b.y);
-        const float top = std::max(a.y, b.y);
-        // A rectangle scaled to nothing is not drawn, so nothing can be pressed on it.
-        if (right > left && top > bottom && point.x >= left && point.x <= right && point.y >= bottom &&
-            point.y <= top) {
-            Image* image = child.GetComponent<Image>();
-            if (image && image->IsActiveAndEnabled() && image->IsRaycastTarget()) hit = image;
-        }
-        Walk(child, affine, point, hit);
-    }
 }
 
 void EventSystem::OnPointerDown(const PointerEventData& event) {

@@ -30,8 +30,8 @@ class SceneObject;
 ///   window may report many small moves in one frame, and none of them is lost or counted twice.
 /// Each finger (pointer id) is a press of its own. Draw order decides "topmost": canvases in
 /// scene order, and within one, depth-first hierarchy order, a later sibling above an earlier
-/// one and children above their parent; an object's local scale (x, y) scales its rectangle and
-/// everything below it about its pivot, as the canvas renderer draws it.
+/// one and children above their parent. An image takes presses on its rectangle and its rim,
+/// scaled and turned exactly as the canvas renderer draws them (both place them by CanvasSpace).
 ///
 /// Add it to the scene like the other systems: `scene.AddSystem<Platform::EventSystem>(scene)`.
 class EventSystem : public SceneSystem, public PointerSink {
@@ -76,21 +76,12 @@ private:
         Vector2 position;
     };
 
-    /// Canvas units to canvas units, p' = scale × p + offset per axis: the local scales above an object.
-    struct Affine {
-        Vector2 scale{1.0f, 1.0f};
-        Vector2 offset;
-        Vector2 Apply(Vector2 p) const { return {scale.x * p.x + offset.x, scale.y * p.y + offset.y}; }
-    };
-
     Press* FindPress(int pointerId);
     void EndPress(int pointerId);
     /// Hands the press's gathered movement, if any, to its drag handler.
     void DeliverDrag(int pointerId);
     /// Sends the up of an ended press and, when allowed and earned, its click.
     void Release(const Press& press, const PointerEventData& event, bool mayClick);
-    /// Sets `hit` to the topmost hittable image below `object` containing `point` (canvas units).
-    void Walk(const SceneObject& object, const Affine& parent, Vector2 point, Image*& hit) const;
 
     Scene& scene;
     std::vector<Press> presses;

@@ -1,3 +1,4 @@
+#include "platform/engine/Quaternion.h"
 #include "platform/engine/Scene.h"
 #include "platform/render/RenderSettings.h"
 #include "platform/sdl/SdlRenderBackend.h"
@@ -11,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 
 namespace Platform {
@@ -153,6 +155,48 @@ TEST_F(SdlCanvasRenderTest, LocalScaleShrinksAnObjectAndItsChildrenAboutItsPivot
     EXPECT_TRUE(Near(image.GetPixel(135 + 37, 240 - 37), {0.0f, 0.0f, 1.0f}));
     popup.GetTransform().SetLocalScale({0.0f, 0.0f, 1.0f});
     EXPECT_FALSE(FindInk(Draw(), 0, 0, kWidth, kHeight).Any()) << "a zero scale hides it all";
+}
+
+TEST_F(SdlCanvasRenderTest, ATurnedImageOrLabelIsDrawnTurnedAboutItsPivot) {
+    struct Case {
+        const char* name;
+        std::function<void(SceneObject&)> fill;
+    };
+    const Case cases[] = {
+        {"a bar",
+         [](SceneObject& o) {
+             o.AddComponent<Image>().SetColor({0.0f, 1.0f, 0.0f});
+         }},
+        {"a bar with its picture",
+         [](SceneObject& o) {
+             Image& image = o.AddComponent<Image>();
+             image.SetSprite("no such picture, so its plain rectangle");
+             image.SetColor({0.0f, 1.0f, 0.0f});
+         }},
+        {"a label",
+         [](SceneObject& o) {
+             Text& text = o.AddComponent<Text>();
+             text.SetText("LEVEL 7");
+             text.SetFontSize(120.0f);
+             text.SetColor({1.0f, 1.0f, 1.0f});
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SceneObject& bar = AddRect("Bar", {0.0f, 0.0f}, {800.0f, 160.0f});
+        c.fill(bar);
+        const Ink upright = FindInk(Draw(), 0, 0, kWidth, kHeight);
+        bar.GetTransform().SetLocalRotation(Quaternion::Euler(0.0f, 0.0f, 90.0f));
+        const Ink turned = FindInk(Draw(), 0, 0, kWidth, kHeight);
+        ASSERT_TRUE(upright.Any() && turned.Any());
+        // A quarter turn about the centre swaps the ink's width and height round the same point.
+        EXPECT_GT(upright.right - upright.left, 2 * (upright.bottom - upright.top));
+        EXPECT_NEAR(turned.right - turned.left, upright.bottom - upright.top, 2);
+        EXPECT_NEAR(turned.bottom - turned.top, upright.right - upright.left, 2);
+        EXPECT_NEAR(turned.CentreX(), upright.CentreX(), 1.5f);
+        EXPECT_NEAR(turned.CentreY(), upright.CentreY(), 1.5f);
+        scene.DestroyImmediate(bar);
+    }
 }
 
 struct AlignmentCase {
