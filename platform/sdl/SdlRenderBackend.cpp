@@ -341,6 +341,22 @@ void SdlRenderBackend::DrawText(const CanvasGeometryBuilder::TextItem& item) {
                        tint,
                        {u[k], v[k]}};
     }
+    // A label turned a whole quarter lands on whole pixels, as an upright one does, rather than
+    // smeared over two.
+    if (std::fabs(item.axisX.x) < 1e-4f || std::fabs(item.axisX.y) < 1e-4f) {
+        float left = corners[0].position.x;
+        float top = corners[0].position.y;
+        for (const SDL_Vertex& c : corners) {
+            left = std::min(left, c.position.x);
+            top = std::min(top, c.position.y);
+        }
+        const float dx = std::round(left) - left;
+        const float dy = std::round(top) - top;
+        for (SDL_Vertex& c : corners) {
+            c.position.x += dx;
+            c.position.y += dy;
+        }
+    }
     static constexpr int indices[6] = {0, 1, 2, 0, 2, 3};
     if (SDL_RenderGeometry(renderer, raster->texture, corners, 4, indices, 6) != 0 && !reportedGeometryFailure) {
         Log::Error(std::string("SDL_RenderGeometry failed; the frame is incomplete: ") + SDL_GetError());
