@@ -7,6 +7,7 @@
 
 #include "platform/audio/Audio.h"
 #include "platform/engine/Application.h"
+#include "platform/engine/ComponentQuery.h"
 #include "platform/engine/Log.h"
 #include "platform/haptics/Haptics.h"
 #include "platform/render/Camera.h"
@@ -105,6 +106,7 @@ int WindowedGame::Run() {
     window->AttachScene(&scene);
     window->SetPointerSink(scene.FindSystem<Platform::EventSystem>());
     Platform::SdlFramePacer pacer;
+    Platform::ComponentQuery<Platform::Camera> cameras;
     int exitCode = 0;
     bool shotTaken = false;
     long long presented = 0;
@@ -112,7 +114,7 @@ int WindowedGame::Run() {
     // Draws the frame just run and, unless the run ends here, presents it.
     auto showFrame = [&]() -> bool {
         Platform::SdlRenderBackend& backend = window->GetRenderBackend();
-        backend.DrawFrame(scene, Platform::Camera::FindMain(scene));
+        backend.DrawFrame(scene, Platform::Camera::FirstActive(cameras.Find(scene)));
         if (capturing && scene.GetTime().time >= options.screenshotAt) {
             shotTaken = true;
             if (!backend.SaveScreenshot(options.screenshotFile, error)) {

@@ -165,7 +165,7 @@ void WebGame::BotFrames(double start) {
 void WebGame::Draw() {
     Platform::Scene& scene = runtime->GetScene();
     Platform::SdlRenderBackend& backend = window->GetRenderBackend();
-    backend.DrawFrame(scene, Platform::Camera::FindMain(scene));
+    backend.DrawFrame(scene, Platform::Camera::FirstActive(cameras.Find(scene)));
     backend.Present();
     ++framesDrawn;
 }

@@ -4,6 +4,9 @@
 #include "app/CommandLine.h"
 #include "app/GameRuntime.h"
 
+#include "platform/engine/ComponentQuery.h"
+#include "platform/render/Camera.h"
+
 #include <cstdio>
 #include <memory>
 #include <string>
@@ -61,6 +64,7 @@ private:
     Options options;
     std::unique_ptr<GameRuntime> runtime;
     std::unique_ptr<Platform::SdlWindow> window;
+    Platform::ComponentQuery<Platform::Camera> cameras;
     std::unique_ptr<Platform::SdlTextMeasurer> measurer;
     std::unique_ptr<Platform::Haptics> haptics;
     std::unique_ptr<Autoplay> bot;

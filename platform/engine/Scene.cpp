@@ -24,6 +24,7 @@ void Compact(std::vector<T*>& list) {
 }  // namespace
 
 Scene::Scene() : resources(std::make_unique<Resources>(*this)) {
+    NoteHierarchyChange();
     templateRoot = std::make_unique<SceneObject>(*this, "templates");
     templateRoot->activeSelf = false;
     updateList.reserve(256);
@@ -48,9 +49,16 @@ Scene::~Scene() {
         r->RefreshActiveInHierarchy(false);
     }
     for (SceneObject* r : all) DestroyTree(*r);
+    NoteHierarchyChange();
     roots.clear();
     templateRoot.reset();
     systems.clear();
+}
+
+void Scene::NoteHierarchyChange() {
+    // Drawn from one count for all scenes, so a query kept across scenes never mistakes one for another.
+    static std::uint64_t changes = 0;
+    hierarchyVersion = ++changes;
 }
 
 bool Scene::IsAttachedRoot(const SceneObject& object) const {
@@ -64,6 +72,7 @@ SceneObject& Scene::CreateObject(std::string name, SceneObject* parent) {
     auto object = std::make_unique<SceneObject>(*this, std::move(name));
     SceneObject& ref = *object;
     ref.parent = parent;
+    NoteHierarchyChange();
     if (parent) {
         parent->children.push_back(std::move(object));
         ref.activeInHierarchy = parent->activeInHierarchy;
@@ -81,6 +90,7 @@ SceneObject& Scene::Instantiate(const Prefab& prefab, SceneObject* parent) {
     prefab.Build(ref);
     ref.parent = parent;
     bool parentActive = parent ? parent->activeInHierarchy : true;
+    NoteHierarchyChange();
     if (parent) {
         parent->children.push_back(std::move(object));
     } else {
@@ -94,6 +104,7 @@ std::unique_ptr<SceneObject> Scene::Detach(SceneObject& object) {
     auto& list = object.parent ? object.parent->children : roots;
     for (auto it = list.begin(); it != list.end(); ++it) {
         if (it->get() == &object) {
+            NoteHierarchyChange();
             std::unique_ptr<SceneObject> owned = std::move(*it);
             list.erase(it);
             return owned;

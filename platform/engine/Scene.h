@@ -107,6 +107,10 @@ public:
 
     /// How many times any object's layer has changed; a system caching layers compares it.
     std::uint64_t GetLayerChanges() const { return layerChanges; }
+    /// Changes whenever an object is added, removed, moved in the tree or switched on or off, or a
+    /// component is added: a FindComponents result stays right for as long as it does not (see
+    /// ComponentQuery). No two scenes ever share a value.
+    std::uint64_t GetHierarchyVersion() const { return hierarchyVersion; }
 
 private:
     // Bookkeeping that only objects and components drive, as they change; nothing else may, or
@@ -120,6 +124,7 @@ private:
     void OnComponentAttached(Component& c);
     void OnObjectActivationChanged(SceneObject& object);
     void NoteLayerChange() { ++layerChanges; }
+    void NoteHierarchyChange();
 
     struct SystemEntry {
         std::type_index type;
@@ -164,6 +169,7 @@ private:
     int nextListenerToken = 1;
     StepObserver* stepObserver = nullptr;
     bool tearingDown = false;
+    std::uint64_t hierarchyVersion = 0;
     bool listsDirty = false;
     /// A component was queued to start since the last pass of RunPendingStarts.
     bool startsPending = false;

@@ -27,6 +27,7 @@ void SceneObject::RefreshActiveInHierarchy(bool parentActive) {
     bool now = parentActive && activeSelf && !destroyPending;
     if (now == activeInHierarchy) return;
     activeInHierarchy = now;
+    scene.NoteHierarchyChange();
     scene.OnObjectActivationChanged(*this);
     // Hooks may switch objects again or add children; walk by index and stop once it no longer holds.
     for (std::size_t i = 0; i < children.size(); ++i) {
@@ -39,6 +40,7 @@ Component& SceneObject::Attach(std::unique_ptr<Component> component) {
     component->owner = this;
     Component& ref = *component;
     components.push_back(std::move(component));
+    scene.NoteHierarchyChange();
     if (activeInHierarchy) scene.OnComponentAttached(ref);
     return ref;
 }
@@ -51,6 +53,7 @@ void SceneObject::SetParent(SceneObject* newParent, bool worldPositionStays) {
 
     std::unique_ptr<SceneObject> self = scene.Detach(*this);
     parent = newParent;
+    scene.NoteHierarchyChange();
     if (newParent) {
         newParent->children.push_back(std::move(self));
     } else {
@@ -83,6 +86,7 @@ void SceneObject::SetSiblingIndex(int index) {
     int current = GetSiblingIndex();
     if (current < 0) return;
     int target = std::clamp(index, 0, static_cast<int>(list.size()) - 1);
+    scene.NoteHierarchyChange();
     auto self = std::move(list[static_cast<std::size_t>(current)]);
     list.erase(list.begin() + current);
     list.insert(list.begin() + target, std::move(self));

@@ -118,6 +118,10 @@ Vector3 Camera::ScreenToWorldPoint(Vector3 screen, Vector2 screenSize) const {
 Camera* Camera::FindMain(const Scene& scene) {
     std::vector<Camera*> cameras;
     scene.FindComponents<Camera>(cameras);
+    return FirstActive(cameras);
+}
+
+Camera* Camera::FirstActive(const std::vector<Camera*>& cameras) {
     for (Camera* c : cameras) {
         if (c->IsActiveAndEnabled()) return c;
     }

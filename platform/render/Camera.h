@@ -6,6 +6,8 @@
 #include "platform/render/Matrix4x4.h"
 #include "platform/render/Ray.h"
 
+#include <vector>
+
 namespace Platform {
 
 class Scene;
@@ -55,6 +57,8 @@ public:
     /// The scene's main camera: the first active and enabled camera, depth-first from the roots;
     /// nullptr when there is none.
     static Camera* FindMain(const Scene& scene);
+    /// The first active and enabled camera of `cameras` (a ComponentQuery's list, for one), or nullptr.
+    static Camera* FirstActive(const std::vector<Camera*>& cameras);
 
 private:
     float fieldOfView = 60.0f;

@@ -35,10 +35,8 @@ void CanvasGeometryBuilder::Build(const Scene& scene, Vector2 screenSize, DrawLi
     images = 0;
     texts = 0;
     screenHeight = screenSize.y;
-    canvases.clear();
-    scene.FindComponents<Canvas>(canvases);
     // The canvas fills the drawing surface, whatever size it was last told.
-    for (const Canvas* canvas : canvases) {
+    for (const Canvas* canvas : canvases.Find(scene)) {
         CanvasSpace::Walk(*canvas, screenSize, [&](const CanvasSpace::Element& element) { AddElement(element, out); });
     }
 }

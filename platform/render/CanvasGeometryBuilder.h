@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/engine/ComponentQuery.h"
 #include "platform/engine/Vector2.h"
 #include "platform/render/ScreenVertex.h"
 #include "platform/ui/CanvasSpace.h"
@@ -101,7 +102,7 @@ private:
                  const CanvasSpace::Element& element, const Turn& turn, DrawList& out);
     void AddTriangle(DrawList& out, ScreenVertex a, ScreenVertex b, ScreenVertex c);
 
-    std::vector<Canvas*> canvases;
+    ComponentQuery<Canvas> canvases;
     float screenHeight = 0.0f;
     int images = 0;
     int texts = 0;

@@ -171,27 +171,31 @@ void WorldGeometryBuilder::BuildFrame(const Scene& scene, const Camera& camera, 
               {}};
     view.toLight = view.worldToView.MultiplyVector(-lighting.direction).Normalized();
 
-    deformers.clear();
-    scene.FindComponents<MeshDeformer>(deformers);
-    found.clear();
-    scene.FindComponents<Renderer>(found);
+    deformers = &deformerQuery.Find(scene);
+    const std::vector<Renderer*>& found = renderers.Find(scene);
     items.clear();
     for (int i = 0; i < static_cast<int>(found.size()); ++i) {
         const Renderer* r = found[static_cast<std::size_t>(i)];
-        if (r->IsDrawn()) items.push_back({r, nullptr, r->GetSortingOrder(), r->GetViewDepth(camera), i});
+        if (!r->IsDrawn()) continue;
+        // Renderers wholly outside the view are dropped before they are sorted.
+        const Matrix4x4 objectToWorld = r->GetLocalToWorldMatrix();
+        const Bounds localBounds = r->GetLocalBounds();
+        const Matrix4x4 objectToView = view.worldToView * objectToWorld;
+        if (view.Outside(localBounds, objectToView)) continue;
+        const float depth = camera.GetViewDepth(localBounds.Transformed(objectToWorld).center);
+        items.push_back({r, nullptr, r->GetSortingOrder(), depth, i, objectToView});
     }
     if (rasters && texts) {
-        labels.clear();
-        scene.FindComponents<Text>(labels);
-        for (int i = 0; i < static_cast<int>(labels.size()); ++i) {
-            const Text* t = labels[static_cast<std::size_t>(i)];
+        const std::vector<Text*>& sceneLabels = labels.Find(scene);
+        for (int i = 0; i < static_cast<int>(sceneLabels.size()); ++i) {
+            const Text* t = sceneLabels[static_cast<std::size_t>(i)];
             if (!t->IsActiveAndEnabled() || t->GetText().empty() || !(t->GetColor().a > 0.0f)) continue;
             const SceneObject& object = t->GetObject();
             if (object.GetComponentInParent<Canvas>()) continue;
             const Renderer* owner = object.GetComponentInParent<Renderer>();
             const int order = owner ? owner->GetSortingOrder() : 0;
             items.push_back({nullptr, t, order, camera.GetViewDepth(t->GetTransform().GetPosition()),
-                             static_cast<int>(found.size()) + i});
+                             static_cast<int>(found.size()) + i, Matrix4x4{}});
         }
     }
     std::sort(items.begin(), items.end(), [](const DrawItem& a, const DrawItem& b) {
@@ -206,7 +210,7 @@ void WorldGeometryBuilder::BuildFrame(const Scene& scene, const Camera& camera, 
             continue;
         }
         pending.clear();
-        DrawRenderer(*item.renderer, view);
+        DrawRenderer(*item.renderer, item.objectToView, view);
         if (pending.empty()) continue;
         ++stats.renderers;
         // std::sort, not stable_sort, which would allocate its buffer every frame; the sequence
@@ -312,16 +316,14 @@ int WorldGeometryBuilder::ClipPolygon(const Corner* in, int count, Corner* out, 
     return n;
 }
 
-void WorldGeometryBuilder::DrawRenderer(const Renderer& renderer, const View& view) {
+void WorldGeometryBuilder::DrawRenderer(const Renderer& renderer, const Matrix4x4& objectToView, const View& view) {
     const Mesh& mesh = *renderer.GetMesh();
-    const Matrix4x4 objectToView = view.worldToView * renderer.GetLocalToWorldMatrix();
     const Bounds localBounds = renderer.GetLocalBounds();
-    if (view.Outside(localBounds, objectToView)) return;
 
     const std::vector<Vector3>& local = renderer.GetLocalVertices();
     viewVertices.resize(local.size());
     const MeshDeformer* deformer = nullptr;
-    for (const MeshDeformer* d : deformers) {
+    for (const MeshDeformer* d : *deformers) {
         if (&d->GetObject() == &renderer.GetObject() && d->IsActiveAndEnabled()) deformer = d;
     }
     if (deformer) {
@@ -447,10 +449,8 @@ void WorldGeometryBuilder::EmitPolygon(const Corner* polygon, int count, const V
 }
 
 void WorldGeometryBuilder::DrawParticles(const Scene& scene, const View& view, std::vector<ScreenVertex>& out) {
-    systems.clear();
-    scene.FindComponents<ParticleSystem>(systems);
     sprites.clear();
-    for (const ParticleSystem* system : systems) {
+    for (const ParticleSystem* system : systems.Find(scene)) {
         if (!system->IsActiveAndEnabled()) continue;
         for (const ParticleSystem::Particle& p : system->GetParticles()) {
             const Vector3 v = view.worldToView.MultiplyPoint3x4(p.position);

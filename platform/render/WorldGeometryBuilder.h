@@ -1,8 +1,10 @@
 #pragma once
 
 #include "platform/engine/Color.h"
+#include "platform/engine/ComponentQuery.h"
 #include "platform/engine/Vector2.h"
 #include "platform/engine/Vector3.h"
+#include "platform/render/Matrix4x4.h"
 #include "platform/render/ScreenVertex.h"
 
 #include <vector>
@@ -107,6 +109,8 @@ private:
         int order;
         float depth;
         int index;
+        /// A renderer's object-to-view matrix, worked out once for culling, depth and drawing.
+        Matrix4x4 objectToView;
     };
     struct Corner {
         /// View space, metres.
@@ -130,7 +134,7 @@ private:
 
     void BuildFrame(const Scene& scene, const Camera& camera, Vector2 screenSize, std::vector<ScreenVertex>& out,
                     TextRasters* rasters, std::vector<TextQuad>* texts);
-    void DrawRenderer(const Renderer& renderer, const View& view);
+    void DrawRenderer(const Renderer& renderer, const Matrix4x4& objectToView, const View& view);
     void DrawText(const Text& text, const View& view, TextRasters& rasters, int vertexOffset,
                   std::vector<TextQuad>& texts);
     void EmitGradient(const Corner (&triangle)[3], Color bottom, Color top, float bottomY, float spanY,
@@ -149,14 +153,16 @@ private:
     int bottomColorId;
     const RenderSettings* settings = nullptr;
     Stats stats;
-    std::vector<Renderer*> found;
-    std::vector<MeshDeformer*> deformers;
+    ComponentQuery<Renderer> renderers;
+    ComponentQuery<MeshDeformer> deformerQuery;
+    /// This frame's deformers, from deformerQuery.
+    const std::vector<MeshDeformer*>* deformers = nullptr;
     std::vector<Vector3> worldVertices;
-    std::vector<Text*> labels;
+    ComponentQuery<Text> labels;
     std::vector<DrawItem> items;
     std::vector<Vector3> viewVertices;
     std::vector<PendingTriangle> pending;
-    std::vector<ParticleSystem*> systems;
+    ComponentQuery<ParticleSystem> systems;
     std::vector<Sprite> sprites;
 };
 

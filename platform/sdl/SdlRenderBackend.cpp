@@ -11,6 +11,7 @@
 #include <SDL.h>
 #include <algorithm>
 #include <cmath>
+#include <optional>
 #include <utility>
 
 namespace Platform {
@@ -20,6 +21,25 @@ namespace {
 constexpr int kMaxOffscreenSide = 16384;
 
 Uint8 Channel(float c) { return static_cast<Uint8>(std::clamp(c, 0.0f, 1.0f) * 255.0f + 0.5f); }
+
+// The corners of a label's raster placed at `dst` (upright), turned with the label's rect about
+// the rect's centre: top-left, top-right, bottom-right, bottom-left as x, y pairs.
+void TurnedCorners(const CanvasGeometryBuilder::TextItem& item, const SDL_FRect& dst, float xy[8]) {
+    const float cx = item.x + item.width * 0.5f;
+    const float cy = item.y + item.height * 0.5f;
+    const float px[4] = {dst.x, dst.x + dst.w, dst.x + dst.w, dst.x};
+    const float py[4] = {dst.y, dst.y, dst.y + dst.h, dst.y + dst.h};
+    for (int k = 0; k < 4; ++k) {
+        const float dx = px[k] - cx;
+        const float dy = py[k] - cy;
+        xy[k * 2] = cx + item.axisX.x * dx + item.axisY.x * dy;
+        xy[k * 2 + 1] = cy + item.axisX.y * dx + item.axisY.y * dy;
+    }
+}
+
+int PixelSizeOf(const CanvasGeometryBuilder::TextItem& item) {
+    return std::clamp(static_cast<int>(std::lround(item.fontPixels)), 1, 1024);
+}
 
 }  // namespace
 
@@ -108,16 +128,49 @@ void SdlRenderBackend::DrawFrame(Scene& scene, const Camera* camera) {
     const RenderSettings* settings = scene.FindSystem<RenderSettings>();
     const Color background = settings ? settings->GetBackgroundColor() : Color::Black();
     const Backdrop* backdrop = camera ? PrepareBackdrop(scene, size) : nullptr;
+    worldVertices.clear();
+    worldTexts.clear();
+    if (camera) {
+        world.Build(scene, *camera, size, worldVertices, *worldTextRasters, worldTexts);
+        const WorldGeometryBuilder::Stats& w = world.GetLastStats();
+        stats.worldTexts = w.texts;
+        stats.renderers = w.renderers;
+        stats.worldTriangles = w.triangles;
+        stats.particles = w.particles;
+    }
+    canvas.Build(scene, size, canvasList);
+    stats.sprites = static_cast<int>(canvasList.sprites.size());
+    stats.images = canvas.GetLastImageCount();
+    stats.texts = canvas.GetLastTextCount();
+
+    // Only what changed is drawn again into a target that keeps its pixels; the rest stays.
+    FrameDamage::Box area{0, 0, static_cast<int>(size.x), static_cast<int>(size.y)};
+    lastDrawn = area;
+    if (retainedFrame) {
+        area = MarkFrame(backdrop, camera, background, size);
+        lastDrawn = area;
+        if (area.IsEmpty()) {
+            textCache->EndFrame();
+            return;
+        }
+    }
+    const bool whole = area == FrameDamage::Box{0, 0, static_cast<int>(size.x), static_cast<int>(size.y)};
+    const SDL_Rect clip{area.x0, area.y0, area.x1 - area.x0, area.y1 - area.y0};
+    if (!whole) SDL_RenderSetClipRect(renderer, &clip);
+
     // A backdrop whose first layer fills the frame paints every pixel the clear would.
     if (!backdrop || !BackdropCovers(*backdrop)) {
         SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_NONE);
         SDL_SetRenderDrawColor(renderer, Channel(background.r), Channel(background.g), Channel(background.b), 255);
-        SDL_RenderClear(renderer);
+        // Clearing ignores the clip rectangle; a partial frame fills only its part.
+        if (whole) {
+            SDL_RenderClear(renderer);
+        } else {
+            SDL_RenderFillRect(renderer, &clip);
+        }
     }
-
     if (camera) {
         if (backdrop) DrawBackdrop(*backdrop, *camera, size);
-        world.Build(scene, *camera, size, worldVertices, *worldTextRasters, worldTexts);
         int drawn = 0;
         for (const WorldGeometryBuilder::TextQuad& quad : worldTexts) {
             DrawTriangles(worldVertices, drawn, quad.vertexOffset - drawn);
@@ -125,14 +178,7 @@ void SdlRenderBackend::DrawFrame(Scene& scene, const Camera* camera) {
             DrawWorldText(quad);
         }
         DrawTriangles(worldVertices, drawn, static_cast<int>(worldVertices.size()) - drawn);
-        const WorldGeometryBuilder::Stats& w = world.GetLastStats();
-        stats.worldTexts = w.texts;
-        stats.renderers = w.renderers;
-        stats.worldTriangles = w.triangles;
-        stats.particles = w.particles;
     }
-
-    canvas.Build(scene, size, canvasList);
     for (const CanvasGeometryBuilder::Command& command : canvasList.commands) {
         if (command.kind == CanvasGeometryBuilder::Command::Kind::Triangles) {
             DrawTriangles(canvasList.vertices, command.first, command.count);
@@ -142,19 +188,90 @@ void SdlRenderBackend::DrawFrame(Scene& scene, const Camera* camera) {
             DrawText(canvasList.texts[static_cast<std::size_t>(command.first)]);
         }
     }
-    stats.sprites = static_cast<int>(canvasList.sprites.size());
-    stats.images = canvas.GetLastImageCount();
-    stats.texts = canvas.GetLastTextCount();
 
     if (overlayVisible) scene.RunImmediateGui(*this);
+    if (!whole) SDL_RenderSetClipRect(renderer, nullptr);
     textCache->EndFrame();
 }
 
+void SdlRenderBackend::SetRetainedFrame(bool value) {
+    retainedFrame = value;
+    damage.Forget();
+}
+
+FrameDamage::Box SdlRenderBackend::MarkFrame(const Backdrop* backdrop, const Camera* camera, Color background,
+                                             Vector2 size) {
+    damage.Begin(static_cast<int>(size.x), static_cast<int>(size.y));
+    // The overlay draws straight from its components' hooks, outside these lists.
+    if (overlayVisible) damage.MarkEverything();
+    std::uint64_t ground = FrameDamage::Fold(FrameDamage::kSeed, background);
+    if (backdrop && camera) {
+        ground = FrameDamage::Fold(ground, backdrop->GetVersion());
+        for (const Backdrop::Layer& layer : backdrop->GetLayers()) {
+            const float scale = backdrop->DrawScale(layer, size);
+            ground = FrameDamage::Fold(ground, scale);
+            ground = FrameDamage::Fold(ground, Backdrop::Place(layer, *camera, size, scale));
+        }
+    }
+    damage.Mark(ground, {0, 0, static_cast<int>(size.x), static_cast<int>(size.y)});
+    const auto markTriangles = [this](const std::vector<ScreenVertex>& vertices, int first, int count) {
+        for (int t = first; t + 3 <= first + count; t += 3) {
+            const ScreenVertex* v = &vertices[static_cast<std::size_t>(t)];
+            const float xy[6] = {v[0].x, v[0].y, v[1].x, v[1].y, v[2].x, v[2].y};
+            damage.MarkPoints(FrameDamage::Fold(FrameDamage::kSeed, v, sizeof(ScreenVertex) * 3), xy, 3);
+        }
+    };
+    const auto markQuad = [this](std::uint64_t hash, const ScreenVertex* corners) {
+        float xy[8];
+        for (int k = 0; k < 4; ++k) {
+            xy[k * 2] = corners[k].x;
+            xy[k * 2 + 1] = corners[k].y;
+            hash = FrameDamage::Fold(hash, corners[k]);
+        }
+        damage.MarkPoints(hash, xy, 4);
+    };
+    for (const WorldGeometryBuilder::TextQuad& quad : worldTexts) {
+        std::uint64_t hash = FrameDamage::Fold(FrameDamage::kSeed, quad.pixelSize);
+        hash = FrameDamage::Fold(hash, quad.vertexOffset);
+        hash = FrameDamage::Fold(hash, quad.text->GetText().data(), quad.text->GetText().size());
+        markQuad(hash, quad.corners);
+    }
+    markTriangles(worldVertices, 0, static_cast<int>(worldVertices.size()));
+    for (const CanvasGeometryBuilder::Command& command : canvasList.commands) {
+        const std::size_t at = static_cast<std::size_t>(command.first);
+        if (command.kind == CanvasGeometryBuilder::Command::Kind::Triangles) {
+            markTriangles(canvasList.vertices, command.first, command.count);
+        } else if (command.kind == CanvasGeometryBuilder::Command::Kind::Sprite) {
+            const CanvasGeometryBuilder::SpriteItem& item = canvasList.sprites[at];
+            markQuad(FrameDamage::Fold(FrameDamage::kSeed, item.sprite->data(), item.sprite->size()), item.corners);
+        } else {
+            const CanvasGeometryBuilder::TextItem& item = canvasList.texts[at];
+            const Text& text = *item.text;
+            std::uint64_t hash = FrameDamage::Fold(FrameDamage::kSeed, text.GetText().data(), text.GetText().size());
+            hash = FrameDamage::Fold(hash, text.GetColor());
+            hash = FrameDamage::Fold(hash, text.GetAlignment());
+            hash = FrameDamage::Fold(hash, item.fontPixels);
+            hash = FrameDamage::Fold(hash, item.scaleX);
+            hash = FrameDamage::Fold(hash, item.scaleY);
+            const std::optional<SDL_FRect> dst = TextDestination(item);
+            if (!dst) {
+                damage.Mark(hash, {});
+                continue;
+            }
+            hash = FrameDamage::Fold(hash, item.axisX);
+            hash = FrameDamage::Fold(hash, item.axisY);
+            // Whole pixels a quarter-turned label is moved to stay within the marked margin.
+            float xy[8];
+            TurnedCorners(item, *dst, xy);
+            damage.MarkPoints(hash, xy, 4);
+        }
+    }
+    return damage.Finish();
+}
+
 const Backdrop* SdlRenderBackend::PrepareBackdrop(const Scene& scene, Vector2 size) {
-    backdrops.clear();
-    scene.FindComponents<Backdrop>(backdrops);
     Backdrop* backdrop = nullptr;
-    for (Backdrop* b : backdrops) {
+    for (Backdrop* b : backdrops.Find(scene)) {
         if (b->IsActiveAndEnabled()) backdrop = b;
     }
     if (!backdrop) return nullptr;
@@ -278,10 +395,9 @@ void SdlRenderBackend::DrawTriangles(const std::vector<ScreenVertex>& vertices, 
     }
 }
 
-void SdlRenderBackend::DrawText(const CanvasGeometryBuilder::TextItem& item) {
-    const int pixelSize = std::clamp(static_cast<int>(std::lround(item.fontPixels)), 1, 1024);
-    const SdlTextCache::Raster* raster = textCache->Get(*item.text, pixelSize);
-    if (!raster) return;
+std::optional<SDL_FRect> SdlRenderBackend::TextDestination(const CanvasGeometryBuilder::TextItem& item) {
+    const SdlTextCache::Raster* raster = textCache->Get(*item.text, PixelSizeOf(item));
+    if (!raster) return std::nullopt;
     const float w = static_cast<float>(raster->width) * item.scaleX;
     const float h = static_cast<float>(raster->height) * item.scaleY;
     float x = item.x;
@@ -314,33 +430,31 @@ void SdlRenderBackend::DrawText(const CanvasGeometryBuilder::TextItem& item) {
         default:
             break;
     }
+    return SDL_FRect{x, y, w, h};
+}
+
+void SdlRenderBackend::DrawText(const CanvasGeometryBuilder::TextItem& item) {
+    const std::optional<SDL_FRect> dst = TextDestination(item);
+    if (!dst) return;
+    // TextDestination has just made or found the raster.
+    const SdlTextCache::Raster* raster = textCache->Get(*item.text, PixelSizeOf(item));
     const Color color = item.text->GetColor();
     if (item.IsUpright()) {
         SDL_SetTextureColorMod(raster->texture, Channel(color.r), Channel(color.g), Channel(color.b));
         SDL_SetTextureAlphaMod(raster->texture, Channel(color.a));
-        const SDL_FRect dst{x, y, w, h};
-        SDL_RenderCopyF(renderer, raster->texture, nullptr, &dst);
+        SDL_RenderCopyF(renderer, raster->texture, nullptr, &*dst);
         return;
     }
     // Turned with its rect about the rect's centre; the tint rides on the corners.
     SDL_SetTextureColorMod(raster->texture, 255, 255, 255);
     SDL_SetTextureAlphaMod(raster->texture, 255);
-    const float cx = item.x + item.width * 0.5f;
-    const float cy = item.y + item.height * 0.5f;
     const SDL_Color tint{Channel(color.r), Channel(color.g), Channel(color.b), Channel(color.a)};
-    const float px[4] = {x, x + w, x + w, x};
-    const float py[4] = {y, y, y + h, y + h};
+    float xy[8];
+    TurnedCorners(item, *dst, xy);
     static constexpr float u[4] = {0.0f, 1.0f, 1.0f, 0.0f};
     static constexpr float v[4] = {0.0f, 0.0f, 1.0f, 1.0f};
     SDL_Vertex corners[4];
-    for (int k = 0; k < 4; ++k) {
-        const float dx = px[k] - cx;
-        const float dy = py[k] - cy;
-        corners[k] =
-            SDL_Vertex{{cx + item.axisX.x * dx + item.axisY.x * dy, cy + item.axisX.y * dx + item.axisY.y * dy},
-                       tint,
-                       {u[k], v[k]}};
-    }
+    for (int k = 0; k < 4; ++k) corners[k] = SDL_Vertex{{xy[k * 2], xy[k * 2 + 1]}, tint, {u[k], v[k]}};
     // A label turned a whole quarter lands on whole pixels, as an upright one does, rather than
     // smeared over two.
     if (std::fabs(item.axisX.x) < 1e-4f || std::fabs(item.axisX.y) < 1e-4f) {

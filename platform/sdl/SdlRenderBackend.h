@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/engine/ComponentQuery.h"
 #include "platform/render/Backdrop.h"
 #include "platform/render/CanvasGeometryBuilder.h"
 #include "platform/render/PixelImage.h"
@@ -7,10 +8,12 @@
 #include "platform/render/ScreenVertex.h"
 #include "platform/render/SpriteLibrary.h"
 #include "platform/render/WorldGeometryBuilder.h"
+#include "platform/sdl/FrameDamage.h"
 #include "platform/sdl/SdlFontFiles.h"
 #include "platform/ui/ImmediateOverlay.h"
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -19,6 +22,7 @@ struct SDL_Renderer;
 struct SDL_Surface;
 struct SDL_Texture;
 struct SDL_Vertex;
+struct SDL_FRect;
 
 namespace Platform {
 
@@ -96,6 +100,16 @@ public:
     int GetSpriteReadCount() const { return sprites.GetReadCount(); }
     /// SDL's name of the renderer in use, e.g. "software" or "opengl".
     std::string GetRendererName() const;
+    /// Whether the drawing target keeps its pixels from one frame to the next, as SDL's software
+    /// renderer's surface does: then each frame draws again only what changed (see FrameDamage).
+    /// Off by default; a GPU's back buffer holds nothing reliable after it is presented.
+    void SetRetainedFrame(bool value);
+    bool IsRetainedFrame() const { return retainedFrame; }
+    /// The target's pixels were lost or changed outside the backend (a resize, an exposure): the
+    /// next retained frame is drawn whole.
+    void ForgetRetainedFrame() { damage.Forget(); }
+    /// Pixels the last DrawFrame drew again: the whole frame unless it is retained.
+    const FrameDamage::Box& GetLastDrawnArea() const { return lastDrawn; }
 
 private:
     SdlRenderBackend(SDL_Renderer* renderer, SDL_Surface* ownedSurface, std::unique_ptr<SdlFontCache> fonts,
@@ -122,6 +136,10 @@ private:
     /// Each layer's texture, pinned where the camera puts it (see Backdrop::Place).
     void DrawBackdrop(const Backdrop& backdrop, const Camera& camera, Vector2 size);
     SDL_Texture* MakeBackdropTexture(const Backdrop::Layer& layer);
+    /// Marks everything the frame draws and returns the part to draw again (see FrameDamage).
+    FrameDamage::Box MarkFrame(const Backdrop* backdrop, const Camera* camera, Color background, Vector2 size);
+    /// Where a canvas label's raster lands; nothing when it cannot be rasterised.
+    std::optional<SDL_FRect> TextDestination(const CanvasGeometryBuilder::TextItem& item);
     void DrawText(const CanvasGeometryBuilder::TextItem& item);
     void DrawWorldText(const WorldGeometryBuilder::TextQuad& quad);
     void DrawSprite(const CanvasGeometryBuilder::SpriteItem& item);
@@ -146,7 +164,7 @@ private:
         SDL_Texture* texture = nullptr;
         int version = -1;
     };
-    std::vector<Backdrop*> backdrops;
+    ComponentQuery<Backdrop> backdrops;
     std::vector<BackdropTexture> backdropTextures;
     SpriteLibrary sprites;
     /// Per sprite name its texture, nullptr for a missing sprite so it is not tried again.
@@ -154,6 +172,9 @@ private:
     FrameStats stats;
     bool overlayVisible;
     bool reportedGeometryFailure = false;
+    bool retainedFrame = false;
+    FrameDamage damage;
+    FrameDamage::Box lastDrawn;
 };
 
 }  // namespace Platform

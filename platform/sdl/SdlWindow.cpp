@@ -7,8 +7,42 @@
 #include "platform/ui/Canvas.h"
 
 #include <SDL.h>
+#include <string>
 
 namespace Platform {
+
+namespace {
+
+// The name of the OpenGL driver behind the current renderer when it rasterises on the CPU (Mesa's
+// llvmpipe and softpipe, the software rasterisers of virtual machines and GPU-less servers);
+// empty for a real GPU or when the renderer is not OpenGL.
+std::string EmulatedGpuName() {
+#ifdef __EMSCRIPTEN__
+    // The browser decides how WebGL is drawn, and hides the driver's name.
+    return {};
+#else
+    using GetString = const unsigned char* (*)(unsigned int);
+    constexpr unsigned int kGlRenderer = 0x1F01;
+    if (!SDL_GL_GetCurrentContext()) return {};
+    auto getString = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+    if (!getString) return {};
+    const unsigned char* name = getString(kGlRenderer);
+    if (!name) return {};
+    const std::string text(reinterpret_cast<const char*>(name));
+    for (const char* cpu : {"llvmpipe", "softpipe", "swrast", "Software Rasterizer", "SwiftShader"}) {
+        if (text.find(cpu) != std::string::npos) return text;
+    }
+    return {};
+#endif
+}
+
+// A renderer named in SDL_RENDER_DRIVER is used as asked, emulated or not.
+bool RenderDriverAsked() {
+    const char* asked = SDL_GetHint(SDL_HINT_RENDER_DRIVER);
+    return asked != nullptr && *asked != '\0';
+}
+
+}  // namespace
 
 std::unique_ptr<SdlWindow> SdlWindow::Create(const Def& def, std::string& error) {
     if (def.width < 1 || def.height < 1) {
@@ -50,18 +84,28 @@ std::unique_ptr<SdlWindow> SdlWindow::Create(const Def& def, std::string& error)
     }
 
     const Uint32 vsync = def.vsync ? SDL_RENDERER_PRESENTVSYNC : 0;
+    bool straightToWindow = def.softwareRenderer;
     if (!def.softwareRenderer) {
         w->renderer = SDL_CreateRenderer(w->window, -1, SDL_RENDERER_ACCELERATED | vsync);
         if (!w->renderer) {
             Log::Warning(std::string("No GPU renderer for the window (") + SDL_GetError() + "); drawing in software.");
+        } else if (const std::string emulated = EmulatedGpuName(); !emulated.empty() && !RenderDriverAsked()) {
+            // A driver that rasterises on the CPU costs several milliseconds per full-screen picture
+            // (measured under Xvfb: 3.7 ms of CPU to copy one 540 x 960 texture, against 0.1 ms
+            // for SDL's own software blit), so on such a machine the game draws in software.
+            Log::Info("The GPU driver draws on the CPU (" + emulated +
+                      "); drawing with SDL's software renderer instead, straight into the window.");
+            SDL_DestroyRenderer(w->renderer);
+            w->renderer = nullptr;
+            straightToWindow = true;
         }
     }
     if (!w->renderer) {
-        // Asked for, software drawing goes straight to the window: by default SDL would show the
+        // Software drawing chosen goes straight to the window: by default SDL would show the
         // window's surface through an OpenGL texture, loading the GPU driver after all.
-        if (def.softwareRenderer) SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+        if (straightToWindow) SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
         w->renderer = SDL_CreateRenderer(w->window, -1, SDL_RENDERER_SOFTWARE | vsync);
-        if (def.softwareRenderer) SDL_ResetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION);
+        if (straightToWindow) SDL_ResetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION);
     }
     if (!w->renderer) {
         error = std::string("cannot start a renderer for the window: ") + SDL_GetError();
@@ -72,6 +116,8 @@ std::unique_ptr<SdlWindow> SdlWindow::Create(const Def& def, std::string& error)
         error = "cannot open the window: " + error;
         return nullptr;
     }
+    // The software renderer draws into the window's own surface, which keeps its pixels.
+    w->backend->SetRetainedFrame(w->backend->GetRendererName() == "software");
     w->SyncScreenSize();
     return w;
 }
@@ -107,17 +153,12 @@ void SdlWindow::SyncScreenSize() {
     const Vector2 size = backend->GetScreenSize();
     pointers.SetScreenHeight(size.y);
     if (!scene || !(size.x > 0.0f && size.y > 0.0f)) return;
-    // Canvases and cameras made after the last resize must follow the surface too; the walk is
-    // cheap next to drawing, so it runs every frame.
-    canvases.clear();
-    scene->FindComponents<Canvas>(canvases, true);
-    for (Canvas* canvas : canvases) {
+    // Canvases and cameras made after the last resize must follow the surface too.
+    for (Canvas* canvas : canvases.Find(*scene)) {
         if (canvas->GetScreenSize().x != size.x || canvas->GetScreenSize().y != size.y) canvas->SetScreenSize(size);
     }
-    cameras.clear();
-    scene->FindComponents<Camera>(cameras, true);
     const float aspect = size.x / size.y;
-    for (Camera* camera : cameras) {
+    for (Camera* camera : cameras.Find(*scene)) {
         if (camera->GetAspect() != aspect) camera->SetAspect(aspect);
     }
 }
@@ -175,7 +216,11 @@ void SdlWindow::Handle(const SDL_Event& event) {
                     SetPaused(false);
                     break;
                 case SDL_WINDOWEVENT_SIZE_CHANGED:
+                    backend->ForgetRetainedFrame();
                     SyncScreenSize();
+                    break;
+                case SDL_WINDOWEVENT_EXPOSED:
+                    backend->ForgetRetainedFrame();
                     break;
                 default:
                     break;

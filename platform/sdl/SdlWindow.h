@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/engine/ComponentQuery.h"
 #include "platform/engine/Vector2.h"
 #include "platform/sdl/SdlPointerTranslator.h"
 #include "platform/sdl/SdlRenderBackend.h"
@@ -102,8 +103,8 @@ private:
     bool focused = true;
     bool videoStarted = false;
     /// Kept between frames so the per-frame size check allocates nothing.
-    std::vector<Canvas*> canvases;
-    std::vector<Camera*> cameras;
+    ComponentQuery<Canvas> canvases{true};
+    ComponentQuery<Camera> cameras{true};
 };
 
 }  // namespace Platform
