@@ -40,7 +40,7 @@ public:
     CameraState stateStart;
     /// Race framing, tweened in when the countdown starts.
     CameraState stateGame;
-    /// Framing for a won race (configured, not applied).
+    /// Framing once the player's wheel reaches the finish tiles.
     CameraState stateSucceed;
     /// Framing for a lost race (configured, not applied).
     CameraState stateLose;

@@ -16,7 +16,10 @@ void CameraTrigger::OnDestroy() { Events::Reset -= Callback<>::Bind<&CameraTrigg
 void CameraTrigger::OnTriggerEnter2D(Platform::Collider2D&) {
     if (isEntered) return;
     isEntered = true;
-    if (MainCamera* camera = MainCamera::GetInstance()) camera->ChangeState(cameraState);
+    // The other wheel still crosses framing places after the player has finished; the finish
+    // framing stays.
+    if (MainCamera* camera = MainCamera::GetInstance(); camera && !camera->IsFinishFramed())
+        camera->ChangeState(cameraState);
 }
 
 void CameraTrigger::OnReset() { isEntered = false; }

@@ -74,13 +74,19 @@ void MainCamera::ChangeState(const CameraState& state) {
     Sequence({RotateLocal(state.localRotation, state.duration).SetEase(state.ease)}).SetUpdate(clock);
 }
 
-void MainCamera::OnReset() { ChangeStateInstantly(stateStart); }
+void MainCamera::OnReset() {
+    finishFramed = false;
+    ChangeStateInstantly(stateStart);
+}
 
 void MainCamera::OnGameStarted() { ChangeState(stateGame); }
 
-// A finished or lost race keeps the framing it has; stateSucceed and stateLose stay configured for
-// a future result framing.
-void MainCamera::OnGameSucceed() {}
+// The wheel on the coin tiles: the finish framing turns to the row of tiles so the amounts ahead
+// read. A lost race keeps whatever framing it has; stateLose stays configured.
+void MainCamera::OnGameSucceed() {
+    finishFramed = true;
+    ChangeState(stateSucceed);
+}
 
 void MainCamera::OnGameLosed() {}
 

@@ -11,8 +11,9 @@ class Camera;
 namespace Velomire {
 
 /// Sits on the game camera and owns its framing: the start framing on every reset (instantly),
-/// the race framing when the countdown starts and a track trigger's framing when a body enters it
-/// (both tweened on the physics-step clock). The newest change always wins: it kills the tween
+/// the race framing when the countdown starts, a track trigger's framing when a body enters it and
+/// the finish framing when the player's wheel reaches the finish, which holds until the next reset
+/// (all tweened on the physics-step clock). The newest change always wins: it kills the tween
 /// under way and starts from wherever the camera is. It also publishes the camera for mapping
 /// world points onto the screen and sets the application's target frame rate.
 ///
@@ -24,7 +25,7 @@ public:
     CameraState stateStart;
     /// Framing during the race; tweened in when the countdown starts.
     CameraState stateGame;
-    /// Framing for a won race. Configured, not applied: a finished race keeps the race framing.
+    /// Framing once the player's wheel reaches the finish tiles: it turns to the row of tiles.
     CameraState stateSucceed;
     /// Framing for a lost race. Configured, not applied.
     CameraState stateLose;
@@ -37,6 +38,10 @@ public:
     static MainCamera* GetInstance() { return s_mainCamera; }
     /// Forgets the published camera and instance.
     static void ResetForTests();
+
+    /// True from the player's wheel reaching the finish until the next reset: the finish framing
+    /// holds, and the track's framing places no longer change it.
+    bool IsFinishFramed() const { return finishFramed; }
 
     /// Tweened change to `state` over state.duration seconds of physics steps, eased with
     /// state.ease: field of view, local position and local rotation, each its own sequence.
@@ -53,6 +58,8 @@ private:
     void OnGameStarted();
     void OnGameSucceed();
     void OnGameLosed();
+
+    bool finishFramed = false;
 
     static inline Platform::Camera* s_camera = nullptr;
     static inline MainCamera* s_mainCamera = nullptr;

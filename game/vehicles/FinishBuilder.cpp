@@ -163,6 +163,8 @@ std::shared_ptr<Platform::Prefab> FinishBuilder::MakeTilePrefab(const Values& va
         auto& tile = root.AddComponent<FinishCoinCollectTile>();
         tile.renderer = &renderer;
         tile.coinText = {&text};
+        // Some of the face is left clear at either end, so neighbouring amounts read apart.
+        tile.labelFitWidth = size.x * 0.7f;
 
         Platform::BoxCollider2D::Def trigger;
         trigger.collider.isTrigger = true;

@@ -11,8 +11,10 @@
 #include "platform/physics/Collider2D.h"
 #include "platform/render/Material.h"
 #include "platform/render/Renderer.h"
+#include "platform/render/WorldGeometryBuilder.h"
 #include "platform/tween/TweenEngine.h"
 #include "platform/ui/Text.h"
+#include "platform/ui/TextLayout.h"
 
 #include <string>
 
@@ -41,7 +43,14 @@ void FinishCoinCollectTile::SetCoinsCount(int count) {
     coinsCount = count;
     const std::string label = std::to_string(count);
     for (Platform::Text* text : coinText) {
-        if (text) text->SetText(label);
+        if (!text) continue;
+        text->SetText(label);
+        if (!(labelFitWidth > 0.0f)) continue;
+        const float width =
+            Platform::TextLayout::GetPreferredWidth(*text) * Platform::WorldGeometryBuilder::WorldUnitsPerFontUnit;
+        Platform::Vector3 scale = text->GetTransform().GetLocalScale();
+        scale.x = width > labelFitWidth ? labelFitWidth / width : 1.0f;
+        text->GetTransform().SetLocalScale(scale);
     }
 }
 

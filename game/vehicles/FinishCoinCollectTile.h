@@ -28,12 +28,16 @@ public:
 
     /// Labels showing the coin amount; set by the template.
     std::vector<Platform::Text*> coinText;
+    /// Widest a label may be drawn along its line, world units; a longer amount is drawn narrower
+    /// (never shorter), so big digits stay on the tile's face. 0: as wide as it comes.
+    float labelFitWidth = 0.0f;
     /// The tile's renderer: its world bounds give the length, its own first material is coloured.
     Platform::Renderer* renderer = nullptr;
 
     /// The tile's length along world x, world units: the full width of the renderer's bounds.
     float GetLength() const;
-    /// Stores the coin amount and shows it as a plain decimal in every label.
+    /// Stores the coin amount and shows it as a plain decimal in every label, each fitted to
+    /// labelFitWidth.
     void SetCoinsCount(int count);
     int GetCoinsCount() const { return coinsCount; }
     /// Stores the tile's own colour and shows it.

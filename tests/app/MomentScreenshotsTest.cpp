@@ -314,7 +314,8 @@ TEST_F(MomentScreenshotsTest, StartRaceSettlementAndResultLookAsAPlayerSeesThem)
     ASSERT_NE(tileLabel, nullptr) << "no finish tile label in view at the settlement";
     EXPECT_GT(CountNear(shots[Moment::Settlement], labelAt, 14, 4, tileLabel->GetColor()), 6)
         << "no label text \"" << tileLabel->GetText() << "\" at screen point " << labelAt.x << ", " << labelAt.y;
-    EXPECT_LT(CountNear(shots[Moment::Settlement], besideLabel, 6, 4, tileLabel->GetColor()), 2);
+    // The amounts fill most of their faces; the seam between two faces is a few pixels of clear tile.
+    EXPECT_LT(CountNear(shots[Moment::Settlement], besideLabel, 2, 4, tileLabel->GetColor()), 2);
 
     // The caption's light text where the "LEVEL 1" label sits.
     ASSERT_NE(start->levelText, nullptr);

@@ -2,19 +2,25 @@
 #include "game/camera/MainCamera.h"
 #include "game/flow/GameManager.h"
 #include "game/vehicles/Character.h"
+#include "game/vehicles/Coin.h"
 #include "game/vehicles/PlayerManager.h"
 #include "game/vehicles/RaceEffects.h"
+
+#include "framework/events/Events.h"
 
 #include "platform/engine/Scene.h"
 #include "platform/engine/SceneObject.h"
 #include "platform/engine/Transform.h"
 #include "platform/physics/RigidBody2D.h"
+#include "platform/render/Camera.h"
+#include "platform/render/ParticleSystem.h"
 
 #include "support/GameHarness.h"
 #include "support/ScriptedSession.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 namespace {
@@ -95,6 +101,57 @@ TEST_F(RaceEffectsTest, OnlyRealFlightsEndInAPuffAndOnlyHardOnesShakeTheCameraAf
     game.RunSeconds(0.4f);
     EXPECT_EQ(shake->GetOffset(), Platform::Vector3{}) << "a short shake";
     EXPECT_LT((camera.GetLocalPosition() - framed).Length(), 1e-4f) << "the framing is back where it was";
+}
+
+// Where and when the player's wheel picks up coins, in world metres and game seconds.
+struct PickUps {
+    static void Note(Velomire::Coin* coin) {
+        if (!coin || !scene) return;
+        at.push_back(coin->GetTransform().GetPosition());
+        when.push_back(scene->GetTime().time);
+    }
+    static inline Platform::Scene* scene = nullptr;
+    static inline std::vector<Platform::Vector3> at;
+    static inline std::vector<double> when;
+};
+
+TEST_F(RaceEffectsTest, ACoinPickUpSparklesOnScreenWhereTheCoinWasAndIsGoneWithinHalfASecond) {
+    PickUps::scene = &game.GetScene();
+    PickUps::at.clear();
+    PickUps::when.clear();
+    const auto note = Quarnix::Callback<Velomire::Coin*>::Bind<&PickUps::Note>();
+    Quarnix::Events::CoinPickUp += note;
+    StartRace();
+    const bool picked = game.RunUntil([] { return !PickUps::at.empty(); }, 40.0f);
+    ASSERT_TRUE(picked) << "the player picked up no coin";
+    ASSERT_NE(effects->sparkle, nullptr);
+    const Platform::ParticleSystem& sparkle = *effects->sparkle;
+    const Platform::Vector3 coin = PickUps::at.front();
+    const double pickedAt = PickUps::when.front();
+
+    // Every spark of the first burst is still within reach of the coin a tenth of a second on, and
+    // on screen.
+    game.RunSeconds(0.1f);
+    const Platform::Camera* camera = Platform::Camera::FindMain(game.GetScene());
+    ASSERT_NE(camera, nullptr);
+    const float sinceFirst = static_cast<float>(game.GetScene().GetTime().time - pickedAt);
+    int first = 0;
+    for (const Platform::ParticleSystem::Particle& p : sparkle.GetParticles()) {
+        if (p.age + 0.02f < sinceFirst) continue;
+        ++first;
+        EXPECT_LT((p.position - coin).Length(), 1.0f) << "a spark far from the coin";
+        const Platform::Vector3 v = camera->WorldToViewportPoint(p.position);
+        EXPECT_TRUE(v.z > 0.0f && v.x > 0.0f && v.x < 1.0f && v.y > 0.0f && v.y < 1.0f) << "a spark off screen";
+    }
+    EXPECT_GE(first, 8) << "too few sparks for a pick-up";
+
+    // Half a second after, none of them is left (later pick-ups make sparks of their own).
+    game.RunSeconds(0.5f);
+    const float later = static_cast<float>(game.GetScene().GetTime().time - pickedAt);
+    const auto fromFirst = std::count_if(sparkle.GetParticles().begin(), sparkle.GetParticles().end(),
+                                         [&](const auto& p) { return p.age + 0.02f >= later; });
+    EXPECT_EQ(fromFirst, 0) << "sparks of the first pick-up linger";
+    Quarnix::Events::CoinPickUp -= note;
 }
 
 }  // namespace

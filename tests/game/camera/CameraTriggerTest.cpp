@@ -95,4 +95,18 @@ TEST_F(CameraTriggerTest, WithoutAMainCameraEnteringOnlyMarksTheArea) {
     EXPECT_TRUE(errors.empty()) << errors.front();
 }
 
+// The other wheel still runs through framing places after the player has finished.
+TEST_F(CameraTriggerTest, AfterThePlayerFinishedAnEntryLeavesTheFinishFraming) {
+    CameraRig rig = AddCamera(start, game);
+    const CameraState finish = State({2, 2, -20}, {0, 30, 0}, 50, 0.2f);
+    rig.main->stateSucceed = finish;
+    Events::Reset.Call();
+    Events::CountdownStarted.Call();
+    Events::PlayerReachedFinish.Call();
+    AddBall("Opponent", {0, 0, 1}, {10, 0, 0}, Platform::Layers::Wheel);
+    ASSERT_GT(StepUntilEntered(), 0);
+    Step(30);
+    ExpectPose(*rig.camera, finish, "the finish framing held");
+}
+
 }  // namespace

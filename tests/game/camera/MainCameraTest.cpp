@@ -101,21 +101,32 @@ TEST_F(MainCameraTest, TheNewestChangeStartsFromWhereTheCameraIs) {
     ExpectPose(*rig.camera, pullBack, "the race framing never takes over again");
 }
 
-TEST_F(MainCameraTest, AFinishedOrLostRaceKeepsTheFraming) {
+// The player's wheel reaching the finish turns the camera to the tiles; a loss by itself changes
+// nothing, and the next reset ends the finish framing.
+TEST_F(MainCameraTest, ReachingTheFinishTurnsToTheFinishFramingUntilTheNextReset) {
     CameraRig rig = AddCamera(start, game);
-    rig.main->stateSucceed = State({0, 0, -5}, {0, 0, 0}, 30, 0.1f);
+    const CameraState finish = State({0, 0, -5}, {0, 20, 0}, 30, 0.1f);
+    rig.main->stateSucceed = finish;
     rig.main->stateLose = State({0, 9, -5}, {30, 0, 0}, 90, 0.1f);
     Events::Reset.Call();
     Events::CountdownStarted.Call();
-    Step(10);
-    Events::PlayerReachedFinish.Call();
-    Events::GameLosed.Call();
     Step(60);
-    ExpectPose(*rig.camera, game, "the race framing ran to its end");
-    Events::PlayerReachedFinish.Call();
     Events::GameLosed.Call();
     Step(20);
-    ExpectPose(*rig.camera, game, "and stays");
+    ExpectPose(*rig.camera, game, "a loss keeps the race framing");
+    EXPECT_FALSE(rig.main->IsFinishFramed());
+
+    Events::PlayerReachedFinish.Call();
+    EXPECT_TRUE(rig.main->IsFinishFramed());
+    Step(20);
+    ExpectPose(*rig.camera, finish, "the finish framing");
+    Events::GameLosed.Call();
+    Step(20);
+    ExpectPose(*rig.camera, finish, "and it stays");
+
+    Events::Reset.Call();
+    EXPECT_FALSE(rig.main->IsFinishFramed());
+    ExpectPose(*rig.camera, start, "the reset");
 }
 
 }  // namespace
