@@ -395,6 +395,17 @@ void SdlRenderBackend::DrawTriangles(const std::vector<ScreenVertex>& vertices, 
     }
 }
 
+void SdlRenderBackend::DrawQuad(SDL_Texture* texture, SDL_Vertex* corners) {
+    static constexpr float u[4] = {0.0f, 1.0f, 1.0f, 0.0f};
+    static constexpr float v[4] = {0.0f, 0.0f, 1.0f, 1.0f};
+    for (int k = 0; k < 4; ++k) corners[k].tex_coord = {u[k], v[k]};
+    static constexpr int indices[6] = {0, 1, 2, 0, 2, 3};
+    if (SDL_RenderGeometry(renderer, texture, corners, 4, indices, 6) != 0 && !reportedGeometryFailure) {
+        Log::Error(std::string("SDL_RenderGeometry failed; the frame is incomplete: ") + SDL_GetError());
+        reportedGeometryFailure = true;
+    }
+}
+
 std::optional<SDL_FRect> SdlRenderBackend::TextDestination(const CanvasGeometryBuilder::TextItem& item) {
     const SdlTextCache::Raster* raster = textCache->Get(*item.text, PixelSizeOf(item));
     if (!raster) return std::nullopt;
@@ -451,10 +462,8 @@ void SdlRenderBackend::DrawText(const CanvasGeometryBuilder::TextItem& item) {
     const SDL_Color tint{Channel(color.r), Channel(color.g), Channel(color.b), Channel(color.a)};
     float xy[8];
     TurnedCorners(item, *dst, xy);
-    static constexpr float u[4] = {0.0f, 1.0f, 1.0f, 0.0f};
-    static constexpr float v[4] = {0.0f, 0.0f, 1.0f, 1.0f};
     SDL_Vertex corners[4];
-    for (int k = 0; k < 4; ++k) corners[k] = SDL_Vertex{{xy[k * 2], xy[k * 2 + 1]}, tint, {u[k], v[k]}};
+    for (int k = 0; k < 4; ++k) corners[k] = SDL_Vertex{{xy[k * 2], xy[k * 2 + 1]}, tint, {0.0f, 0.0f}};
     // A label turned a whole quarter lands on whole pixels, as an upright one does, rather than
     // smeared over two.
     if (std::fabs(item.axisX.x) < 1e-4f || std::fabs(item.axisX.y) < 1e-4f) {
@@ -471,11 +480,7 @@ void SdlRenderBackend::DrawText(const CanvasGeometryBuilder::TextItem& item) {
             c.position.y += dy;
         }
     }
-    static constexpr int indices[6] = {0, 1, 2, 0, 2, 3};
-    if (SDL_RenderGeometry(renderer, raster->texture, corners, 4, indices, 6) != 0 && !reportedGeometryFailure) {
-        Log::Error(std::string("SDL_RenderGeometry failed; the frame is incomplete: ") + SDL_GetError());
-        reportedGeometryFailure = true;
-    }
+    DrawQuad(raster->texture, corners);
 }
 
 Vector2 SdlRenderBackend::WorldTextRasters::RasterSize(const Text& text, int pixelSize) {
@@ -490,18 +495,12 @@ void SdlRenderBackend::DrawWorldText(const WorldGeometryBuilder::TextQuad& quad)
     // The tint and fog ride on the vertex colours, so the texture itself stays untinted.
     SDL_SetTextureColorMod(raster->texture, 255, 255, 255);
     SDL_SetTextureAlphaMod(raster->texture, 255);
-    static constexpr float u[4] = {0.0f, 1.0f, 1.0f, 0.0f};
-    static constexpr float v[4] = {0.0f, 0.0f, 1.0f, 1.0f};
     SDL_Vertex corners[4];
     for (int k = 0; k < 4; ++k) {
         const ScreenVertex& c = quad.corners[k];
-        corners[k] = SDL_Vertex{{c.x, c.y}, {c.r, c.g, c.b, c.a}, {u[k], v[k]}};
+        corners[k] = SDL_Vertex{{c.x, c.y}, {c.r, c.g, c.b, c.a}, {0.0f, 0.0f}};
     }
-    static constexpr int indices[6] = {0, 1, 2, 0, 2, 3};
-    if (SDL_RenderGeometry(renderer, raster->texture, corners, 4, indices, 6) != 0 && !reportedGeometryFailure) {
-        Log::Error(std::string("SDL_RenderGeometry failed; the frame is incomplete: ") + SDL_GetError());
-        reportedGeometryFailure = true;
-    }
+    DrawQuad(raster->texture, corners);
 }
 
 SDL_Texture* SdlRenderBackend::SpriteTexture(const std::string& name) {
@@ -525,22 +524,16 @@ SDL_Texture* SdlRenderBackend::SpriteTexture(const std::string& name) {
 
 void SdlRenderBackend::DrawSprite(const CanvasGeometryBuilder::SpriteItem& item) {
     SDL_Texture* texture = SpriteTexture(*item.sprite);
-    static constexpr float u[4] = {0.0f, 1.0f, 1.0f, 0.0f};
-    static constexpr float v[4] = {0.0f, 0.0f, 1.0f, 1.0f};
     SDL_Vertex corners[4];
     bool opaque = true;
     for (int k = 0; k < 4; ++k) {
         const ScreenVertex& c = item.corners[k];
-        corners[k] = SDL_Vertex{{c.x, c.y}, {c.r, c.g, c.b, c.a}, {u[k], v[k]}};
+        corners[k] = SDL_Vertex{{c.x, c.y}, {c.r, c.g, c.b, c.a}, {0.0f, 0.0f}};
         opaque = opaque && c.a == 255;
     }
-    static constexpr int indices[6] = {0, 1, 2, 0, 2, 3};
     // Without its picture the image is the plain rectangle it stood for, in its colour.
     SDL_SetRenderDrawBlendMode(renderer, texture || !opaque ? SDL_BLENDMODE_BLEND : SDL_BLENDMODE_NONE);
-    if (SDL_RenderGeometry(renderer, texture, corners, 4, indices, 6) != 0 && !reportedGeometryFailure) {
-        Log::Error(std::string("SDL_RenderGeometry failed; the frame is incomplete: ") + SDL_GetError());
-        reportedGeometryFailure = true;
-    }
+    DrawQuad(texture, corners);
 }
 
 void SdlRenderBackend::Label(const Rect& box, std::string_view text, int fontSize, Color color,

@@ -140,6 +140,9 @@ private:
     FrameDamage::Box MarkFrame(const Backdrop* backdrop, const Camera* camera, Color background, Vector2 size);
     /// Where a canvas label's raster lands; nothing when it cannot be rasterised.
     std::optional<SDL_FRect> TextDestination(const CanvasGeometryBuilder::TextItem& item);
+    /// One textured quad from four corners (positions and colours): top-left, top-right,
+    /// bottom-right, bottom-left, given the texture's corners in that order. A failure is reported once.
+    void DrawQuad(SDL_Texture* texture, SDL_Vertex* corners);
     void DrawText(const CanvasGeometryBuilder::TextItem& item);
     void DrawWorldText(const WorldGeometryBuilder::TextQuad& quad);
     void DrawSprite(const CanvasGeometryBuilder::SpriteItem& item);
