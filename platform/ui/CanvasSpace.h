@@ -84,8 +84,8 @@ public:
     /// Calls `visit(const Element&)` for every active object with a RectTransform under an active,
     /// enabled canvas, mapped onto a screen of `screenSize` pixels, in draw order: depth-first, a
     /// parent before its children, an earlier sibling before a later one. Plain objects between
-    /// rectangles group without scaling or turning anything, as the layout passes over them. A
-    /// canvas below this one is left to its own walk.
+    /// rectangles group without scaling or turning anything, as the layout passes over them; a
+    /// canvas among them is left to its own walk.
     template <typename Visit>
     static void Walk(const Canvas& canvas, Vector2 screenSize, Visit&& visit);
 
@@ -114,10 +114,10 @@ void CanvasSpace::Descend(const SceneObject& object, const RectTransform::Rect& 
                           Vector2 unitsToPixels, Visit& visit) {
     for (const auto& childPtr : object.GetChildren()) {
         const SceneObject& child = *childPtr;
-        if (!child.IsActiveInHierarchy() || child.GetComponent<Canvas>()) continue;
+        if (!child.IsActiveInHierarchy()) continue;
         const RectTransform* rectTransform = child.GetComponent<RectTransform>();
         if (!rectTransform) {
-            Descend(child, parentRect, parent, unitsToPixels, visit);
+            if (!child.GetComponent<Canvas>()) Descend(child, parentRect, parent, unitsToPixels, visit);
             continue;
         }
         const RectTransform::Rect r = rectTransform->Layout(parentRect);
