@@ -1,7 +1,15 @@
 #include "app/GameRuntime.h"
 #include "app/WindowedGame.h"
 
+#include "screens/Lose.h"
+#include "screens/Success.h"
+
+#include "framework/ui/ButtonColor.h"
+
 #include "platform/engine/Scene.h"
+#include "platform/engine/SceneObject.h"
+#include "platform/render/PixelImage.h"
+#include "platform/render/PngFile.h"
 #include "platform/ui/EventSystem.h"
 #include "platform/ui/PointerEventData.h"
 
@@ -10,6 +18,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -90,6 +99,41 @@ TEST_F(WindowSessionTest, AFingerPlaysALevelAndTheNextButtonBringsTheNextLevelsS
         << " frames";
     ASSERT_TRUE(session.Won()) << "the scripted finger lost level 1";
     EXPECT_EQ(session.Captions(), (std::vector<std::string>{"LEVEL 1", "LEVEL 2"}));
+}
+
+// A screenshot asked for after the bot's last attempt: the bot lets go and the result screen
+// stands, settled, at that moment.
+TEST_F(WindowSessionTest, ACaptureAfterTheBotsLastAttemptFindsItsResultScreenStanding) {
+    const std::filesystem::path png = folder / "after-the-bot.png";
+    Velomire::App::Options options;
+    options.seed = 1;
+    options.dataDir = folder.string();
+    options.autoplay = "idle";
+    options.levels = 1;
+    options.screenshotFile = png.string();
+    // Well after the idle wheel's race of about 45 s and its result's entrance.
+    options.screenshotAt = 75.0;
+    Velomire::App::GameRuntime runtime(options);
+    std::string error;
+    ASSERT_TRUE(runtime.Start(error)) << error;
+    Velomire::App::WindowedGame::Def def;
+    def.videoDriver = "dummy";
+    def.width = 135;
+    def.height = 240;
+    Velomire::App::WindowedGame game(runtime, def);
+    ASSERT_EQ(game.Run(), 0);
+
+    Platform::Scene& scene = runtime.GetScene();
+    EXPECT_GE(scene.GetTime().time, options.screenshotAt);
+    auto* success = scene.FindComponent<Velomire::UI::Success>(true);
+    auto* lose = scene.FindComponent<Velomire::UI::Lose>(true);
+    ASSERT_TRUE(success && lose);
+    const bool shown = success->GetObject().IsActiveInHierarchy() || lose->GetObject().IsActiveInHierarchy();
+    EXPECT_TRUE(shown) << "no result screen at the moment of the picture";
+    EXPECT_TRUE(lose->nextButton->IsInteractable() || success->nextButton->IsInteractable()) << "not settled";
+    Platform::PixelImage image;
+    ASSERT_TRUE(Platform::PngFile::Read(png.string(), image, error)) << error;
+    EXPECT_EQ(image.GetWidth(), def.width);
 }
 
 }  // namespace
