@@ -60,10 +60,15 @@ const Material* Renderer::GetDrawMaterial(int subMesh) const {
 bool Renderer::IsDrawn() const { return visible && IsActiveAndEnabled() && mesh && mesh->GetVertexCount() > 0; }
 
 Matrix4x4 Renderer::GetLocalToWorldMatrix() const {
+    // The stamp moves whenever this object's pose or any pose above it is remade.
+    const std::uint64_t stamp = GetTransform().GetWorldStamp();
+    if (stamp == localToWorldStamp) return localToWorld;
     Matrix4x4 m;
     for (const Transform* t = &GetTransform(); t; t = t->GetParent()) {
         m = Matrix4x4::TRS(t->GetLocalPosition(), t->GetLocalRotation(), t->GetLocalScale()) * m;
     }
+    localToWorld = m;
+    localToWorldStamp = stamp;
     return m;
 }
 

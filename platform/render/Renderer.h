@@ -6,6 +6,7 @@
 #include "platform/render/Matrix4x4.h"
 #include "platform/render/Mesh.h"
 
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -50,7 +51,8 @@ public:
     int GetSortingOrder() const { return sortingOrder; }
     void SetSortingOrder(int value) { sortingOrder = value; }
 
-    /// Object space to world space, composed through the parent chain (exact for any hierarchy).
+    /// Object space to world space, composed through the parent chain (exact for any hierarchy);
+    /// kept until the transform's world stamp moves, so a still object's costs nothing to draw again.
     Matrix4x4 GetLocalToWorldMatrix() const;
     /// The vertex positions to draw, in object space: the mesh's own, or deformed ones.
     virtual const std::vector<Vector3>& GetLocalVertices() const = 0;
@@ -78,6 +80,10 @@ private:
     std::vector<Slot> slots;
     bool visible = true;
     int sortingOrder = 0;
+    // The matrix last composed and the transform's world stamp then (0: none yet, as a stamp
+    // is at least 1 once the pose has been worked out).
+    mutable Matrix4x4 localToWorld;
+    mutable std::uint64_t localToWorldStamp = 0;
 };
 
 }  // namespace Platform

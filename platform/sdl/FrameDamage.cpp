@@ -44,11 +44,8 @@ void FrameDamage::Begin(int w, int h) {
 
 void FrameDamage::Mark(std::uint64_t hash, Box box) { now.push_back({hash, box}); }
 
-void FrameDamage::MarkPoints(std::uint64_t hash, const float* xy, int points) {
-    if (points < 1) {
-        Mark(hash, {});
-        return;
-    }
+FrameDamage::Box FrameDamage::BoundsOf(const float* xy, int points) {
+    if (points < 1) return {};
     float minX = xy[0];
     float maxX = xy[0];
     float minY = xy[1];
@@ -61,9 +58,11 @@ void FrameDamage::MarkPoints(std::uint64_t hash, const float* xy, int points) {
     }
     // Far off-screen points (a label behind the camera) must not overflow the int box.
     const auto edge = [](float v) { return static_cast<int>(std::clamp(v, -1e6f, 1e6f)); };
-    Mark(hash, {edge(std::floor(minX)) - 1, edge(std::floor(minY)) - 1, edge(std::ceil(maxX)) + 2,
-                edge(std::ceil(maxY)) + 2});
+    return {edge(std::floor(minX)) - 1, edge(std::floor(minY)) - 1, edge(std::ceil(maxX)) + 2,
+            edge(std::ceil(maxY)) + 2};
 }
+
+void FrameDamage::MarkPoints(std::uint64_t hash, const float* xy, int points) { Mark(hash, BoundsOf(xy, points)); }
 
 FrameDamage::Box FrameDamage::Finish() {
     const Box whole{0, 0, width, height};

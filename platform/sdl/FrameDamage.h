@@ -40,6 +40,13 @@ public:
     /// The target's pixels can no longer be trusted (lost, resized elsewhere): the next frame is whole.
     void Forget() { valid = false; }
 
+    /// The points' bounding box grown by a pixel for edge smoothing and rounding: every pixel a
+    /// shape with these corners can touch.
+    static Box BoundsOf(const float* xy, int points);
+    static bool Overlaps(const Box& a, const Box& b) {
+        return a.x0 < b.x1 && b.x0 < a.x1 && a.y0 < b.y1 && b.y0 < a.y1;
+    }
+
     /// Folds a value's bytes into a hash.
     static constexpr std::uint64_t kSeed = 1469598103934665603ull;
     static std::uint64_t Fold(std::uint64_t hash, const void* bytes, std::size_t count);

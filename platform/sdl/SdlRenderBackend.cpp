@@ -156,7 +156,8 @@ void SdlRenderBackend::DrawFrame(Scene& scene, const Camera* camera) {
     }
     const bool whole = area == FrameDamage::Box{0, 0, static_cast<int>(size.x), static_cast<int>(size.y)};
     const SDL_Rect clip{area.x0, area.y0, area.x1 - area.x0, area.y1 - area.y0};
-    if (!whole) SDL_RenderSetClipRect(renderer, &clip);
+    partial = !whole;
+    if (partial) SDL_RenderSetClipRect(renderer, &clip);
 
     // A backdrop whose first layer fills the frame paints every pixel the clear would.
     if (!backdrop || !BackdropCovers(*backdrop)) {
@@ -190,7 +191,8 @@ void SdlRenderBackend::DrawFrame(Scene& scene, const Camera* camera) {
     }
 
     if (overlayVisible) scene.RunImmediateGui(*this);
-    if (!whole) SDL_RenderSetClipRect(renderer, nullptr);
+    if (partial) SDL_RenderSetClipRect(renderer, nullptr);
+    partial = false;
     textCache->EndFrame();
 }
 
@@ -369,17 +371,22 @@ SDL_Texture* SdlRenderBackend::MakeBackdropTexture(const Backdrop::Layer& layer)
 
 void SdlRenderBackend::DrawTriangles(const std::vector<ScreenVertex>& vertices, int first, int count) {
     if (count < 3) return;
-    sdlVertices.resize(static_cast<std::size_t>(count));
-    for (int i = 0; i < count; ++i) {
-        const ScreenVertex& v = vertices[static_cast<std::size_t>(first + i)];
-        sdlVertices[static_cast<std::size_t>(i)] = SDL_Vertex{{v.x, v.y}, {v.r, v.g, v.b, v.a}, {0.0f, 0.0f}};
+    // SDL's rasteriser sets up every triangle it is handed, so in a partly redrawn frame those
+    // wholly outside the redrawn part are left out; they would not touch a pixel of it.
+    sdlVertices.clear();
+    for (int t = first; t + 3 <= first + count; t += 3) {
+        const ScreenVertex* v = &vertices[static_cast<std::size_t>(t)];
+        if (partial && !Reaches(v, 3)) continue;
+        for (int k = 0; k < 3; ++k) {
+            sdlVertices.push_back(SDL_Vertex{{v[k].x, v[k].y}, {v[k].r, v[k].g, v[k].b, v[k].a}, {0.0f, 0.0f}});
+        }
     }
     // Opaque runs are drawn without blending: the software rasteriser fills them several times faster.
     const auto opaque = [&](int triangle) {
         const SDL_Vertex* t = &sdlVertices[static_cast<std::size_t>(triangle) * 3];
         return t[0].color.a == 255 && t[1].color.a == 255 && t[2].color.a == 255;
     };
-    const int triangles = count / 3;
+    const int triangles = static_cast<int>(sdlVertices.size()) / 3;
     for (int start = 0; start < triangles;) {
         const bool runOpaque = opaque(start);
         int end = start + 1;
@@ -404,6 +411,20 @@ void SdlRenderBackend::DrawQuad(SDL_Texture* texture, SDL_Vertex* corners) {
         Log::Error(std::string("SDL_RenderGeometry failed; the frame is incomplete: ") + SDL_GetError());
         reportedGeometryFailure = true;
     }
+}
+
+bool SdlRenderBackend::Reaches(const float* xy, int points) const {
+    return !partial || FrameDamage::Overlaps(FrameDamage::BoundsOf(xy, points), lastDrawn);
+}
+
+bool SdlRenderBackend::Reaches(const ScreenVertex* corners, int points) const {
+    if (!partial) return true;
+    float xy[8];
+    for (int k = 0; k < points && k < 4; ++k) {
+        xy[k * 2] = corners[k].x;
+        xy[k * 2 + 1] = corners[k].y;
+    }
+    return Reaches(xy, std::min(points, 4));
 }
 
 std::optional<SDL_FRect> SdlRenderBackend::TextDestination(const CanvasGeometryBuilder::TextItem& item) {
@@ -447,6 +468,11 @@ std::optional<SDL_FRect> SdlRenderBackend::TextDestination(const CanvasGeometryB
 void SdlRenderBackend::DrawText(const CanvasGeometryBuilder::TextItem& item) {
     const std::optional<SDL_FRect> dst = TextDestination(item);
     if (!dst) return;
+    if (partial) {
+        float reach[8];
+        TurnedCorners(item, *dst, reach);
+        if (!Reaches(reach, 4)) return;
+    }
     // TextDestination has just made or found the raster.
     const SdlTextCache::Raster* raster = textCache->Get(*item.text, PixelSizeOf(item));
     const Color color = item.text->GetColor();
@@ -490,6 +516,7 @@ Vector2 SdlRenderBackend::WorldTextRasters::RasterSize(const Text& text, int pix
 }
 
 void SdlRenderBackend::DrawWorldText(const WorldGeometryBuilder::TextQuad& quad) {
+    if (!Reaches(quad.corners, 4)) return;
     const SdlTextCache::Raster* raster = textCache->Get(*quad.text, quad.pixelSize);
     if (!raster) return;
     // The tint and fog ride on the vertex colours, so the texture itself stays untinted.
@@ -523,6 +550,7 @@ SDL_Texture* SdlRenderBackend::SpriteTexture(const std::string& name) {
 }
 
 void SdlRenderBackend::DrawSprite(const CanvasGeometryBuilder::SpriteItem& item) {
+    if (!Reaches(item.corners, 4)) return;
     SDL_Texture* texture = SpriteTexture(*item.sprite);
     SDL_Vertex corners[4];
     bool opaque = true;

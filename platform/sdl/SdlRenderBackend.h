@@ -128,6 +128,9 @@ private:
     };
 
     void DrawTriangles(const std::vector<ScreenVertex>& vertices, int first, int count);
+    /// False for a shape (corners as x, y pairs) wholly outside the part of a frame being redrawn.
+    bool Reaches(const float* xy, int points) const;
+    bool Reaches(const ScreenVertex* corners, int points) const;
     /// The scene's active Backdrop (nullptr when none), painted for a screen of `size` if it waits
     /// to be, its layers' textures made for its version.
     const Backdrop* PrepareBackdrop(const Scene& scene, Vector2 size);
@@ -178,6 +181,8 @@ private:
     bool retainedFrame = false;
     FrameDamage damage;
     FrameDamage::Box lastDrawn;
+    /// While a frame is redrawn in part: only shapes reaching `lastDrawn` are handed to SDL.
+    bool partial = false;
 };
 
 }  // namespace Platform
