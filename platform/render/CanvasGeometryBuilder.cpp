@@ -21,6 +21,14 @@ constexpr int kCornerSegments = 8;
 // Rim points of an ellipse: one per few pixels of its larger radius, within these bounds.
 int EllipseSegments(float radius) { return std::clamp(static_cast<int>(radius / 2.0f), 16, 96); }
 
+// Facets of a quarter circle `radius` pixels round: enough that none strays more than a third of
+// a pixel inside the arc, and at most `most`.
+int QuarterSegments(float radius, int most) {
+    if (!(radius > 1.0f)) return 1;
+    const float step = 2.0f * std::acos(1.0f - 0.33f / radius);
+    return std::clamp(static_cast<int>(std::ceil(Mathf::Pi * 0.5f / step)), 1, most);
+}
+
 }  // namespace
 
 void CanvasGeometryBuilder::DrawList::Clear() {
@@ -162,30 +170,43 @@ void CanvasGeometryBuilder::AddShape(Image::Shape shape, float left, float top, 
         case Image::Shape::RoundedRectangle:
         case Image::Shape::Pill: {
             radius = std::min(radius, std::min(width, height) * 0.5f);
-            // Corner centres, counter-clockwise on screen from the top-right one; the outline is
-            // convex, so a fan from the middle fills it.
-            const float ccx[4] = {right - radius, left + radius, left + radius, right - radius};
-            const float ccy[4] = {top + radius, top + radius, bottom - radius, bottom - radius};
-            const int segments = shape == Image::Shape::Pill ? 2 * kCornerSegments : kCornerSegments;
-            ScreenVertex previous{};
-            bool havePrevious = false;
-            ScreenVertex firstRim{};
+            // A cross of rectangles and a small fan in each corner rather than one fan from the
+            // middle: a software rasteriser scans each triangle's bounding box, and the slivers of
+            // a fan from the middle each span a quarter of the shape.
+            const float x0 = left + radius;
+            const float x1 = right - radius;
+            const float y0 = top + radius;
+            const float y1 = bottom - radius;
+            const auto rectangle = [&](float l, float t, float r, float b) {
+                if (!(r > l && b > t)) return;
+                AddTriangle(out, at(l, t), at(r, t), at(r, b));
+                AddTriangle(out, at(l, t), at(r, b), at(l, b));
+            };
+            rectangle(x0, top, x1, bottom);
+            rectangle(left, y0, x0, y1);
+            rectangle(x1, y0, right, y1);
+            if (!(radius > 0.0f)) return;
+            const int segments =
+                QuarterSegments(radius, shape == Image::Shape::Pill ? 2 * kCornerSegments : kCornerSegments);
+            // Corner centres, counter-clockwise on screen from the top-right one, and where each
+            // arc starts and ends exactly, so the fans meet the rectangles edge to edge.
+            const float ccx[4] = {x1, x0, x0, x1};
+            const float ccy[4] = {y0, y0, y1, y1};
+            const Vector2 starts[4] = {{right, y0}, {x0, top}, {left, y1}, {x1, bottom}};
+            const Vector2 stops[4] = {{x1, top}, {left, y0}, {x0, bottom}, {right, y1}};
             for (int corner = 0; corner < 4; ++corner) {
-                for (int k = 0; k <= segments; ++k) {
+                const ScreenVertex middle = at(ccx[corner], ccy[corner]);
+                ScreenVertex previous = at(starts[corner].x, starts[corner].y);
+                for (int k = 1; k <= segments; ++k) {
                     const float angle =
                         Mathf::Pi * 0.5f * (static_cast<float>(corner) + static_cast<float>(k) / segments);
-                    const ScreenVertex rim =
-                        at(ccx[corner] + radius * std::cos(angle), ccy[corner] - radius * std::sin(angle));
-                    if (havePrevious) {
-                        AddTriangle(out, centre, previous, rim);
-                    } else {
-                        firstRim = rim;
-                    }
+                    const ScreenVertex rim = k == segments ? at(stops[corner].x, stops[corner].y)
+                                                           : at(ccx[corner] + radius * std::cos(angle),
+                                                                ccy[corner] - radius * std::sin(angle));
+                    AddTriangle(out, middle, previous, rim);
                     previous = rim;
-                    havePrevious = true;
                 }
             }
-            AddTriangle(out, centre, previous, firstRim);
             return;
         }
     }

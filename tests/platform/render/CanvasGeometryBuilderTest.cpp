@@ -7,6 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+
 namespace Platform {
 namespace {
 
@@ -61,6 +64,58 @@ TEST(CanvasGeometryBuilderTest, AnImageWithASpriteIsOneTintedTexturedQuadOverIts
             EXPECT_EQ(item.corners[k].g, 255);
             EXPECT_EQ(item.corners[k].a, ScreenVertex::ToByte(0.8f));
         }
+    }
+}
+
+// A rounded plate or a pill is covered once all over, to its rounded outline, and the triangles'
+// bounding boxes (what a software rasteriser scans, each) add up to little more than the shape:
+// a fan from the middle scans eight to twelve times its area.
+TEST(CanvasGeometryBuilderTest, RoundedShapesCoverTheirOutlineOnceAndCheaply) {
+    struct Case {
+        Image::Shape shape;
+        float width;
+        float height;
+        /// The corner radius in pixels on the 540 × 960 screen.
+        float radius;
+    };
+    const Case cases[] = {
+        {Image::Shape::RoundedRectangle, 240.0f, 120.0f, 15.0f},
+        {Image::Shape::RoundedRectangle, 600.0f, 180.0f, 22.5f},
+        {Image::Shape::Pill, 800.0f, 40.0f, 10.0f},
+        {Image::Shape::Pill, 120.0f, 110.0f, 27.5f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message()
+                     << "shape " << static_cast<int>(c.shape) << ", " << c.width << " x " << c.height);
+        Scene scene;
+        SceneObject& root = scene.CreateObject("Canvas");
+        root.AddComponent<Canvas>();
+        SceneObject& plate = scene.CreateObject("Plate", &root);
+        plate.AddComponent<RectTransform>().SetSizeDelta({c.width, c.height});
+        Image& image = plate.AddComponent<Image>();
+        image.SetShape(c.shape);
+        image.SetColor({0.1f, 0.1f, 0.2f, 0.6f});
+
+        CanvasGeometryBuilder builder;
+        CanvasGeometryBuilder::DrawList list;
+        builder.Build(scene, {540.0f, 960.0f}, list);
+        double area = 0.0;
+        double scanned = 0.0;
+        for (std::size_t i = 0; i + 2 < list.vertices.size(); i += 3) {
+            const ScreenVertex& a = list.vertices[i];
+            const ScreenVertex& b = list.vertices[i + 1];
+            const ScreenVertex& d = list.vertices[i + 2];
+            area += std::fabs((b.x - a.x) * (d.y - a.y) - (d.x - a.x) * (b.y - a.y)) * 0.5;
+            scanned += (std::max({a.x, b.x, d.x}) - std::min({a.x, b.x, d.x})) *
+                       (std::max({a.y, b.y, d.y}) - std::min({a.y, b.y, d.y}));
+        }
+        const double w = c.width * 0.5;
+        const double h = c.height * 0.5;
+        const double outline = w * h - (4.0 - 3.14159265) * c.radius * c.radius;
+        // Facets stray at most a third of a pixel inside the arcs.
+        const double perimeter = 2.0 * (w + h) - (8.0 - 2.0 * 3.14159265) * c.radius;
+        EXPECT_NEAR(area, outline, perimeter * 0.34) << "the triangles do not cover the outline exactly once";
+        EXPECT_LT(scanned, outline * 3.5);
     }
 }
 
