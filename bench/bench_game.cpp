@@ -14,6 +14,7 @@
 #include "platform/storage/MemorySettingsStore.h"
 
 #include "bench/AllocationCounter.h"
+#include "bench/HeadlessGame.h"
 
 #include <benchmark/benchmark.h>
 
@@ -24,29 +25,8 @@
 
 namespace {
 
-/// The whole game, headless, with its settings in memory so the disk does not enter the figures.
-class HeadlessGame {
-public:
-    HeadlessGame() {
-        Velomire::UI::ResetClassState();
-        Velomire::App::Options options;
-        options.headless = true;
-        options.seed = 5;
-        runtime = std::make_unique<Velomire::App::GameRuntime>(options);
-        runtime->UseSettingsStore(&settings);
-        std::string error;
-        started = runtime->Start(error);
-        if (!started) std::fprintf(stderr, "bench_game: the game did not start: %s\n", error.c_str());
-    }
-    ~HeadlessGame() {
-        runtime.reset();
-        Velomire::UI::ResetClassState();
-    }
-
-    bool started = false;
-    Platform::MemorySettingsStore settings;
-    std::unique_ptr<Velomire::App::GameRuntime> runtime;
-};
+using Bench::HeadlessGame;
+using Bench::ReachMidRace;
 
 /// One full level played by the smart bot; "game_s_per_wall_s" is game seconds simulated per
 /// wall second (start-up excluded).
@@ -87,17 +67,6 @@ void BM_HeadlessLevel(benchmark::State& state) {
     state.counters["game_s_per_wall_s"] = benchmark::Counter(gameSeconds, benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_HeadlessLevel)->Unit(benchmark::kMillisecond)->Iterations(10);
-
-/// Plays the game up to two seconds into a race (no steering); false if the race never started.
-bool ReachMidRace(Velomire::App::GameRuntime& runtime) {
-    for (int i = 0; i < 600 && !Velomire::GameManager::IsResetAvailable(); ++i) runtime.Frame();
-    for (int i = 0; i < 120; ++i) runtime.Frame();
-    Quarnix::Events::RequestGameStart.Call();
-    for (int i = 0; i < 600 && !Velomire::GameManager::IsGameStarted(); ++i) runtime.Frame();
-    if (!Velomire::GameManager::IsGameStarted()) return false;
-    for (int i = 0; i < 120; ++i) runtime.Frame();
-    return true;
-}
 
 /// One 1/60 s frame of the whole game two seconds into a race (no steering); "allocs/op" is the
 /// heap allocations per frame, whose goal is 0.
