@@ -284,7 +284,7 @@ const Backdrop* SdlRenderBackend::PrepareBackdrop(const Scene& scene, Vector2 si
         BackdropTexture& cached = backdropTextures[i];
         if (cached.version == backdrop->GetVersion()) continue;
         if (cached.texture) SDL_DestroyTexture(cached.texture);
-        cached = {MakeBackdropTexture(layers[i]), backdrop->GetVersion()};
+        cached = {MakeBackdropTexture(layers[i]), backdrop->GetVersion(), ClearRows(layers[i])};
     }
     return backdrop;
 }
@@ -308,6 +308,7 @@ void SdlRenderBackend::DrawBackdrop(const Backdrop& backdrop, const Camera& came
         const int w = layer.picture.GetWidth();
         const int h = layer.picture.GetHeight();
         const int solid = layer.opaque ? 0 : std::clamp(layer.solidFromRow, 0, h);
+        const int clear = std::min(backdropTextures[i].clearRows, solid);
         // On screen; a picture painted for this screen's scale is copied pixel for pixel.
         const auto drawn = [scale](int pixels) { return static_cast<int>(std::lround(pixels * scale)); };
         const int drawnW = drawn(w);
@@ -330,9 +331,10 @@ void SdlRenderBackend::DrawBackdrop(const Backdrop& backdrop, const Camera& came
                     SDL_RenderCopy(renderer, texture, &src, &dst);
                 }
             }
-            if (solid > 0) {
-                const SDL_Rect src{0, 0, w, solid};
-                const SDL_Rect dst{x, y, drawnW, drawnSolid};
+            if (solid > clear) {
+                const int drawnClear = drawn(clear);
+                const SDL_Rect src{0, clear, w, solid - clear};
+                const SDL_Rect dst{x, y + drawnClear, drawnW, drawnSolid - drawnClear};
                 SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
                 SDL_RenderCopy(renderer, texture, &src, &dst);
             }
@@ -344,6 +346,20 @@ void SdlRenderBackend::DrawBackdrop(const Backdrop& backdrop, const Camera& came
             }
         }
     }
+}
+
+int SdlRenderBackend::ClearRows(const Backdrop::Layer& layer) {
+    if (layer.opaque) return 0;
+    const int w = layer.picture.GetWidth();
+    const int h = layer.picture.GetHeight();
+    const std::vector<std::uint8_t>& rgba = layer.picture.GetBytes();
+    for (int y = 0; y < h; ++y) {
+        for (int x = 0; x < w; ++x) {
+            if (rgba[(static_cast<std::size_t>(y) * static_cast<std::size_t>(w) + static_cast<std::size_t>(x)) * 4 + 3])
+                return y;
+        }
+    }
+    return h;
 }
 
 SDL_Texture* SdlRenderBackend::MakeBackdropTexture(const Backdrop::Layer& layer) {

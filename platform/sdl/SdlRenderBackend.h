@@ -139,6 +139,8 @@ private:
     /// Each layer's texture, pinned where the camera puts it (see Backdrop::Place).
     void DrawBackdrop(const Backdrop& backdrop, const Camera& camera, Vector2 size);
     SDL_Texture* MakeBackdropTexture(const Backdrop::Layer& layer);
+    /// How many rows at the top of a layer's picture are wholly transparent.
+    static int ClearRows(const Backdrop::Layer& layer);
     /// Marks everything the frame draws and returns the part to draw again (see FrameDamage).
     FrameDamage::Box MarkFrame(const Backdrop* backdrop, const Camera* camera, Color background, Vector2 size);
     /// Where a canvas label's raster lands; nothing when it cannot be rasterised.
@@ -169,6 +171,8 @@ private:
     struct BackdropTexture {
         SDL_Texture* texture = nullptr;
         int version = -1;
+        /// Rows at the top of the picture with nothing in them (a layer not opaque): never drawn.
+        int clearRows = 0;
     };
     ComponentQuery<Backdrop> backdrops;
     std::vector<BackdropTexture> backdropTextures;
