@@ -69,9 +69,7 @@ protected:
         runtime = std::make_unique<Velomire::App::GameRuntime>(options);
         std::string error;
         ASSERT_TRUE(runtime->Start(error)) << error;
-        Platform::SdlRenderBackend::Settings settings;
-        settings.spriteFolder = (runtime->GetAssetsFolder() / "sprites").string();
-        backend = Platform::SdlRenderBackend::CreateOffscreen(kWidth, kHeight, settings, error);
+        backend = TestSupport::MakeOffscreenFor(*runtime, kWidth, kHeight, error);
         ASSERT_NE(backend, nullptr) << error;
         WaitForStart();
     }

@@ -36,10 +36,8 @@ protected:
         runtime = std::make_unique<Velomire::App::GameRuntime>(options);
         std::string error;
         ASSERT_TRUE(runtime->Start(error)) << error;
-        Platform::SdlRenderBackend::Settings settings;
-        settings.spriteFolder = (runtime->GetAssetsFolder() / "sprites").string();
-        whole = Platform::SdlRenderBackend::CreateOffscreen(kWidth, kHeight, settings, error);
-        retained = Platform::SdlRenderBackend::CreateOffscreen(kWidth, kHeight, settings, error);
+        whole = TestSupport::MakeOffscreenFor(*runtime, kWidth, kHeight, error);
+        retained = TestSupport::MakeOffscreenFor(*runtime, kWidth, kHeight, error);
         ASSERT_TRUE(whole && retained) << error;
         retained->SetRetainedFrame(true);
     }

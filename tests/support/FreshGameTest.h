@@ -1,12 +1,17 @@
 #pragma once
 
+#include "app/GameRuntime.h"
+
 #include "screens/ClassState.h"
+
+#include "platform/sdl/SdlRenderBackend.h"
 
 #include "support/GameHarness.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <unistd.h>
 
@@ -33,5 +38,14 @@ protected:
 
     const std::filesystem::path folder;
 };
+
+/// An offscreen frame of `width` x `height` pixels that draws with the running game's sprites;
+/// nullptr, with the cause in `error`, when it cannot be made.
+inline std::unique_ptr<Platform::SdlRenderBackend> MakeOffscreenFor(const Velomire::App::GameRuntime& runtime,
+                                                                    int width, int height, std::string& error) {
+    Platform::SdlRenderBackend::Settings settings;
+    settings.spriteFolder = (runtime.GetAssetsFolder() / "sprites").string();
+    return Platform::SdlRenderBackend::CreateOffscreen(width, height, settings, error);
+}
 
 }  // namespace TestSupport
