@@ -46,6 +46,10 @@ constexpr float GroundBelowTile = 30.0f;
 // drawn on for that metre in front of the first tile; otherwise sky shows through the gap. Only
 // drawn: the wheel rolls over the gap as before.
 constexpr float ApronLength = 1.0f;
+// The apron also reaches this far under the first tile. Its front face is one edge from the top
+// down, the tile's and the ground's below it are two, and along such a joint a rasteriser leaves
+// a crack of sky between the meshes; the tile, drawn after the apron, covers the overlap.
+constexpr float ApronOverlap = 0.25f;
 
 std::string Number(float value) {
     std::ostringstream out;
@@ -229,7 +233,8 @@ FinishBuilder::Zone FinishBuilder::Build(Platform::Scene& scene, const Values& v
         const Vector3 tile = values.tileSize;
         Platform::MeshBuilder::ExtrusionDef apron;
         apron.name = "FinishApron";
-        apron.outline = {{values.offset.x - ApronLength, values.offset.y}, {values.offset.x, values.offset.y}};
+        apron.outline = {{values.offset.x - ApronLength, values.offset.y},
+                         {values.offset.x + ApronOverlap, values.offset.y}};
         apron.closed = false;
         apron.depth = RoadDrawDepth;
         apron.floorY = values.offset.y - tile.y - GroundBelowTile;

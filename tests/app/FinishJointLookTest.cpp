@@ -5,6 +5,7 @@
 #include "screens/ClassState.h"
 
 #include "game/levels/LevelsManager.h"
+#include "game/levels/RoadMaterials.h"
 #include "game/vehicles/Character.h"
 #include "game/vehicles/FinishCoinCollectTile.h"
 #include "game/vehicles/PlayerManager.h"
@@ -44,14 +45,16 @@ constexpr int kHeight = 960;
 
 float Apart(Color a, Color b) { return std::max({std::fabs(a.r - b.r), std::fabs(a.g - b.g), std::fabs(a.b - b.b)}); }
 
-/// The finish tiles' drawing switched off or on: their boxes, the ground under them and labels.
-void ShowTiles(Platform::Scene& scene, bool shown) {
+/// The finish tiles' drawing switched off or on: their labels, and unless `labelsOnly` their boxes
+/// and the ground under them.
+void ShowTiles(Platform::Scene& scene, bool shown, bool labelsOnly = false) {
     std::vector<Velomire::FinishCoinCollectTile*> tiles;
     scene.FindComponents<Velomire::FinishCoinCollectTile>(tiles);
     for (Velomire::FinishCoinCollectTile* tile : tiles) {
         std::vector<Platform::MeshRenderer*> renderers;
         tile->GetObject().GetComponentsInChildren<Platform::MeshRenderer>(renderers);
-        for (Platform::MeshRenderer* r : renderers) r->SetVisible(shown);
+        if (!labelsOnly)
+            for (Platform::MeshRenderer* r : renderers) r->SetVisible(shown);
         for (Platform::Text* label : tile->coinText) label->SetEnabled(shown);
     }
 }
@@ -115,6 +118,11 @@ TEST_F(FinishJointLookTest, TheRoadRunsFlushIntoTheFinishTiles) {
             backend->DrawFrame(scene, camera);
             EXPECT_TRUE(backend->CaptureFrame(without, error)) << error;
             ShowTiles(scene, true);
+            Platform::PixelImage unlabelled;
+            ShowTiles(scene, false, true);
+            backend->DrawFrame(scene, camera);
+            EXPECT_TRUE(backend->CaptureFrame(unlabelled, error)) << error;
+            ShowTiles(scene, true, true);
             const auto pixel = [&](const Platform::PixelImage& image, Vector3 world) {
                 const Vector3 v = camera->WorldToViewportPoint(world);
                 const int x = std::clamp(static_cast<int>(v.x * kWidth), 0, kWidth - 1);
@@ -141,6 +149,35 @@ TEST_F(FinishJointLookTest, TheRoadRunsFlushIntoTheFinishTiles) {
                 EXPECT_LT(Apart(edge, middle), 0.04f)
                     << "the first tile's top, " << -z << " m in front of the player's lane, is not the tile's top";
             }
+            // Down the front face (the labels left out) the joint is one edge between two faces: no
+            // pixel on it shows something unlike all of either face a few pixels to each side (the
+            // sky or fog through a crack between the two meshes).
+            int cracked = 0;
+            int rows = 0;
+            for (float down = 0.05f; down < 12.0f; down += 0.05f) {
+                const Vector3 v = camera->WorldToViewportPoint({joint.x, joint.y - down, Velomire::RoadDrawFront});
+                const int x = static_cast<int>(std::lround(v.x * kWidth));
+                const int y = static_cast<int>((1.0f - v.y) * kHeight);
+                if (v.z <= 0.0f || x < 4 || x >= kWidth - 4 || y < 4 || y >= kHeight - 4) continue;
+                ++rows;
+                const auto unlike = [&](Color c) {
+                    for (int dy = -4; dy <= 4; ++dy) {
+                        for (int side : {-4, 4}) {
+                            if (Apart(c, unlabelled.GetPixel(x + side, y + dy)) <= 0.08f) return false;
+                        }
+                    }
+                    return true;
+                };
+                for (int dx = -2; dx <= 2; ++dx) {
+                    if (unlike(unlabelled.GetPixel(x + dx, y))) {
+                        ++cracked;
+                        break;
+                    }
+                }
+            }
+            EXPECT_GT(rows, 20) << "the joint's front edge is hardly on screen";
+            EXPECT_EQ(cracked, 0) << "of " << rows << " points down the joint on the front face, " << cracked
+                                  << " show neither face";
             measured = true;
             return false;
         });
