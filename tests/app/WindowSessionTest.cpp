@@ -108,11 +108,11 @@ TEST_F(WindowSessionTest, ACaptureAfterTheBotsLastAttemptFindsItsResultScreenSta
     Velomire::App::Options options;
     options.seed = 1;
     options.dataDir = folder.string();
-    options.autoplay = "idle";
+    options.autoplay = "smart";
     options.levels = 1;
     options.screenshotFile = png.string();
-    // Well after the idle wheel's race of about 45 s and its result's entrance.
-    options.screenshotAt = 75.0;
+    // Seconds after the seeded race of about 35 s and its result's entrance.
+    options.screenshotAt = 45.0;
     Velomire::App::GameRuntime runtime(options);
     std::string error;
     ASSERT_TRUE(runtime.Start(error)) << error;
