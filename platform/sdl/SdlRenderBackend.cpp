@@ -182,7 +182,7 @@ void SdlRenderBackend::DrawFrame(Scene& scene, const Camera* camera) {
     }
     for (const CanvasGeometryBuilder::Command& command : canvasList.commands) {
         if (command.kind == CanvasGeometryBuilder::Command::Kind::Triangles) {
-            DrawTriangles(canvasList.vertices, command.first, command.count);
+            DrawTriangles(canvasList.vertices, command.first, command.count, true);
         } else if (command.kind == CanvasGeometryBuilder::Command::Kind::Sprite) {
             DrawSprite(canvasList.sprites[static_cast<std::size_t>(command.first)]);
         } else {
@@ -385,7 +385,8 @@ SDL_Texture* SdlRenderBackend::MakeBackdropTexture(const Backdrop::Layer& layer)
     return texture;
 }
 
-void SdlRenderBackend::DrawTriangles(const std::vector<ScreenVertex>& vertices, int first, int count) {
+void SdlRenderBackend::DrawTriangles(const std::vector<ScreenVertex>& vertices, int first, int count,
+                                     bool wholePixels) {
     if (count < 3) return;
     // SDL's rasteriser sets up every triangle it is handed, so in a partly redrawn frame those
     // wholly outside the redrawn part are left out; they would not touch a pixel of it.
@@ -394,7 +395,9 @@ void SdlRenderBackend::DrawTriangles(const std::vector<ScreenVertex>& vertices, 
         const ScreenVertex* v = &vertices[static_cast<std::size_t>(t)];
         if (partial && !Reaches(v, 3)) continue;
         for (int k = 0; k < 3; ++k) {
-            sdlVertices.push_back(SDL_Vertex{{v[k].x, v[k].y}, {v[k].r, v[k].g, v[k].b, v[k].a}, {0.0f, 0.0f}});
+            const SDL_FPoint at = wholePixels ? SDL_FPoint{std::round(v[k].x), std::round(v[k].y)}
+                                              : SDL_FPoint{v[k].x, v[k].y};
+            sdlVertices.push_back(SDL_Vertex{at, {v[k].r, v[k].g, v[k].b, v[k].a}, {0.0f, 0.0f}});
         }
     }
     // Opaque runs are drawn without blending: the software rasteriser fills them several times faster.

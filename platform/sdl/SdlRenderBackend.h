@@ -127,7 +127,11 @@ private:
         SdlTextCache& cache;
     };
 
-    void DrawTriangles(const std::vector<ScreenVertex>& vertices, int first, int count);
+    /// `wholePixels` puts every corner on the nearest whole pixel first: SDL's software rasteriser
+    /// cuts corners to whole pixels itself, and blended shapes whose triangles meet between pixels
+    /// (the canvas's rounded plates: a cross of rectangles and corner fans) then show a line of
+    /// unfilled pixels along the joint.
+    void DrawTriangles(const std::vector<ScreenVertex>& vertices, int first, int count, bool wholePixels = false);
     /// False for a shape (corners as x, y pairs) wholly outside the part of a frame being redrawn.
     bool Reaches(const float* xy, int points) const;
     bool Reaches(const ScreenVertex* corners, int points) const;

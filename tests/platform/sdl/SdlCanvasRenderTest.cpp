@@ -12,8 +12,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <cstdlib>
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace Platform {
 namespace {
@@ -130,6 +133,54 @@ INSTANTIATE_TEST_SUITE_P(Shapes, SdlImageShapeTest,
                          ::testing::Values(ShapeCase{Image::Shape::Rectangle, true, true},
                                            ShapeCase{Image::Shape::RoundedRectangle, false, true},
                                            ShapeCase{Image::Shape::Circle, false, true}));
+
+TEST_F(SdlCanvasRenderTest, TranslucentPlatesAndPillsAtAnyPlaceFillEveryPixelOnceWithoutSeams) {
+    // Canvas units are a quarter pixel here, so these land the plates' edges between pixels.
+    struct Plate {
+        Image::Shape shape;
+        Vector2 position;
+        Vector2 size;
+    };
+    const Plate plates[] = {
+        {Image::Shape::RoundedRectangle, {3.0f, -5.0f}, {313.0f, 317.0f}},
+        {Image::Shape::RoundedRectangle, {-41.0f, 37.0f}, {522.0f, 203.0f}},
+        {Image::Shape::RoundedRectangle, {17.0f, 11.0f}, {287.0f, 161.0f}},
+        {Image::Shape::Pill, {-7.0f, 21.0f}, {409.0f, 114.0f}},
+        {Image::Shape::Pill, {29.0f, -13.0f}, {221.0f, 139.0f}},
+        {Image::Shape::Pill, {1.0f, 3.0f}, {117.0f, 389.0f}},
+    };
+    Image& image = AddImage("Plate", {0.0f, 0.0f}, {1.0f, 1.0f}, {0.0f, 1.0f, 0.0f, 0.88f});
+    RectTransform& rect = *image.GetObject().GetComponent<RectTransform>();
+    for (const Plate& plate : plates) {
+        image.SetShape(plate.shape);
+        rect.SetAnchoredPosition(plate.position);
+        rect.SetSizeDelta(plate.size);
+        const PixelImage frame = Draw();
+        ASSERT_GT(frame.GetPixel(kWidth / 2, kHeight / 2).g, 0.6f);
+        const std::vector<std::uint8_t>& bytes = frame.GetBytes();
+        const auto at = [&](int x, int y) { return &bytes[(static_cast<std::size_t>(y) * kWidth + x) * 4]; };
+        const std::uint8_t* once = at(kWidth / 2, kHeight / 2);
+        const std::uint8_t* ground = at(0, 0);
+        // SDL's blend may round a channel either way by one step from one triangle to the next.
+        const auto like = [](const std::uint8_t* a, const std::uint8_t* b) {
+            return std::abs(a[0] - b[0]) <= 1 && std::abs(a[1] - b[1]) <= 1 && std::abs(a[2] - b[2]) <= 1;
+        };
+        const auto inside = [&](int x, int y) { return like(at(x, y), once); };
+        int seams = 0;
+        int others = 0;
+        for (int y = 1; y + 1 < kHeight; ++y) {
+            for (int x = 1; x + 1 < kWidth; ++x) {
+                if (inside(x, y)) continue;
+                if (!like(at(x, y), ground)) ++others;
+                // A pixel left out between filled ones on both sides is a seam, not an edge.
+                if ((inside(x - 1, y) && inside(x + 1, y)) || (inside(x, y - 1) && inside(x, y + 1))) ++seams;
+            }
+        }
+        EXPECT_EQ(seams, 0) << (plate.shape == Image::Shape::Pill ? "pill " : "plate ") << plate.size.x << " x "
+                            << plate.size.y << " at " << plate.position.x << ", " << plate.position.y;
+        EXPECT_EQ(others, 0) << "pixels blended twice or not at all, " << plate.size.x << " x " << plate.size.y;
+    }
+}
 
 TEST_F(SdlCanvasRenderTest, LaterSiblingsAndChildrenCoverEarlierOnes) {
     SceneObject& back = AddRect("Back", {0.0f, 0.0f}, {600.0f, 600.0f});
