@@ -204,8 +204,10 @@ void SdlRenderBackend::SetRetainedFrame(bool value) {
 FrameDamage::Box SdlRenderBackend::MarkFrame(const Backdrop* backdrop, const Camera* camera, Color background,
                                              Vector2 size) {
     damage.Begin(static_cast<int>(size.x), static_cast<int>(size.y));
-    // The overlay draws straight from its components' hooks, outside these lists.
-    if (overlayVisible) damage.MarkEverything();
+    // The overlay draws straight from its components' hooks, outside these lists; when it goes,
+    // what lay under it must come back.
+    if (overlayVisible || overlayDrawn) damage.MarkEverything();
+    overlayDrawn = overlayVisible;
     std::uint64_t ground = FrameDamage::Fold(FrameDamage::kSeed, background);
     if (backdrop && camera) {
         ground = FrameDamage::Fold(ground, backdrop->GetVersion());
@@ -395,8 +397,8 @@ void SdlRenderBackend::DrawTriangles(const std::vector<ScreenVertex>& vertices, 
         const ScreenVertex* v = &vertices[static_cast<std::size_t>(t)];
         if (partial && !Reaches(v, 3)) continue;
         for (int k = 0; k < 3; ++k) {
-            const SDL_FPoint at = wholePixels ? SDL_FPoint{std::round(v[k].x), std::round(v[k].y)}
-                                              : SDL_FPoint{v[k].x, v[k].y};
+            const SDL_FPoint at =
+                wholePixels ? SDL_FPoint{std::round(v[k].x), std::round(v[k].y)} : SDL_FPoint{v[k].x, v[k].y};
             sdlVertices.push_back(SDL_Vertex{at, {v[k].r, v[k].g, v[k].b, v[k].a}, {0.0f, 0.0f}});
         }
     }

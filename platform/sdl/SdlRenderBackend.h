@@ -187,6 +187,8 @@ private:
     bool overlayVisible;
     bool reportedGeometryFailure = false;
     bool retainedFrame = false;
+    /// The overlay was drawn into the last retained frame.
+    bool overlayDrawn = false;
     FrameDamage damage;
     FrameDamage::Box lastDrawn;
     /// While a frame is redrawn in part: only shapes reaching `lastDrawn` are handed to SDL.

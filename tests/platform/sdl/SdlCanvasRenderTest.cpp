@@ -355,5 +355,15 @@ TEST_F(SdlCanvasRenderTest, OverlayDrawsOnlyWhenShownAndReusesItsGlyphs) {
     EXPECT_EQ(backend->GetGlyphRasterCount(), glyphs) << "the same characters in a new order rasterise nothing";
 }
 
+TEST_F(SdlCanvasRenderTest, AFrameKeptFromOneDrawToTheNextLosesTheOverlayWhenItIsHidden) {
+    scene.CreateObject("FPS").AddComponent<OverlayWriter>();
+    backend->SetRetainedFrame(true);
+    backend->SetOverlayVisible(true);
+    ASSERT_TRUE(FindInk(Draw(), 0, 0, kWidth, 40).Any());
+    ASSERT_TRUE(FindInk(Draw(), 0, 0, kWidth, 40).Any()) << "a steady frame keeps the overlay";
+    backend->SetOverlayVisible(false);
+    EXPECT_FALSE(FindInk(Draw(), 0, 0, kWidth, 40).Any()) << "hiding it redraws what lay under it";
+}
+
 }  // namespace
 }  // namespace Platform
