@@ -178,12 +178,9 @@ void WorldGeometryBuilder::BuildFrame(const Scene& scene, const Camera& camera, 
         const Renderer* r = found[static_cast<std::size_t>(i)];
         if (!r->IsDrawn()) continue;
         // Renderers wholly outside the view are dropped before they are sorted.
-        const Matrix4x4 objectToWorld = r->GetLocalToWorldMatrix();
-        const Bounds localBounds = r->GetLocalBounds();
-        const Matrix4x4 objectToView = view.worldToView * objectToWorld;
-        if (view.Outside(localBounds, objectToView)) continue;
-        const float depth = camera.GetViewDepth(localBounds.Transformed(objectToWorld).center);
-        items.push_back({r, nullptr, r->GetSortingOrder(), depth, i, objectToView});
+        const Matrix4x4 objectToView = view.worldToView * r->GetLocalToWorldMatrix();
+        if (view.Outside(r->GetLocalBounds(), objectToView)) continue;
+        items.push_back({r, nullptr, r->GetSortingOrder(), r->GetViewDepth(camera), i, objectToView});
     }
     if (rasters && texts) {
         const std::vector<Text*>& sceneLabels = labels.Find(scene);

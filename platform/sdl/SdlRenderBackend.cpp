@@ -11,7 +11,6 @@
 #include <SDL.h>
 #include <algorithm>
 #include <cmath>
-#include <optional>
 #include <utility>
 
 namespace Platform {
@@ -39,6 +38,43 @@ void TurnedCorners(const CanvasGeometryBuilder::TextItem& item, const SDL_FRect&
 
 int PixelSizeOf(const CanvasGeometryBuilder::TextItem& item) {
     return std::clamp(static_cast<int>(std::lround(item.fontPixels)), 1, 1024);
+}
+
+// Where a canvas label's raster lands, upright, after its alignment in its rect.
+SDL_FRect PlaceText(const CanvasGeometryBuilder::TextItem& item, const SdlTextCache::Raster& raster) {
+    const float w = static_cast<float>(raster.width) * item.scaleX;
+    const float h = static_cast<float>(raster.height) * item.scaleY;
+    float x = item.x;
+    float y = item.y;
+    switch (item.text->GetAlignment()) {
+        case TextAlignment::UpperCenter:
+        case TextAlignment::MiddleCenter:
+        case TextAlignment::LowerCenter:
+            x += (item.width - w) * 0.5f;
+            break;
+        case TextAlignment::UpperRight:
+        case TextAlignment::MiddleRight:
+        case TextAlignment::LowerRight:
+            x += item.width - w;
+            break;
+        default:
+            break;
+    }
+    switch (item.text->GetAlignment()) {
+        case TextAlignment::MiddleLeft:
+        case TextAlignment::MiddleCenter:
+        case TextAlignment::MiddleRight:
+            y += (item.height - h) * 0.5f;
+            break;
+        case TextAlignment::LowerLeft:
+        case TextAlignment::LowerCenter:
+        case TextAlignment::LowerRight:
+            y += item.height - h;
+            break;
+        default:
+            break;
+    }
+    return SDL_FRect{x, y, w, h};
 }
 
 }  // namespace
@@ -257,16 +293,17 @@ FrameDamage::Box SdlRenderBackend::MarkFrame(const Backdrop* backdrop, const Cam
             hash = FrameDamage::Fold(hash, item.fontPixels);
             hash = FrameDamage::Fold(hash, item.scaleX);
             hash = FrameDamage::Fold(hash, item.scaleY);
-            const std::optional<SDL_FRect> dst = TextDestination(item);
-            if (!dst) {
+            const SdlTextCache::Raster* raster = textCache->Get(text, PixelSizeOf(item));
+            if (!raster) {
                 damage.Mark(hash, {});
                 continue;
             }
+            const SDL_FRect dst = PlaceText(item, *raster);
             hash = FrameDamage::Fold(hash, item.axisX);
             hash = FrameDamage::Fold(hash, item.axisY);
             // Whole pixels a quarter-turned label is moved to stay within the marked margin.
             float xy[8];
-            TurnedCorners(item, *dst, xy);
+            TurnedCorners(item, dst, xy);
             damage.MarkPoints(hash, xy, 4);
         }
     }
@@ -448,59 +485,20 @@ bool SdlRenderBackend::Reaches(const ScreenVertex* corners, int points) const {
     return Reaches(xy, std::min(points, 4));
 }
 
-std::optional<SDL_FRect> SdlRenderBackend::TextDestination(const CanvasGeometryBuilder::TextItem& item) {
-    const SdlTextCache::Raster* raster = textCache->Get(*item.text, PixelSizeOf(item));
-    if (!raster) return std::nullopt;
-    const float w = static_cast<float>(raster->width) * item.scaleX;
-    const float h = static_cast<float>(raster->height) * item.scaleY;
-    float x = item.x;
-    float y = item.y;
-    switch (item.text->GetAlignment()) {
-        case TextAlignment::UpperCenter:
-        case TextAlignment::MiddleCenter:
-        case TextAlignment::LowerCenter:
-            x += (item.width - w) * 0.5f;
-            break;
-        case TextAlignment::UpperRight:
-        case TextAlignment::MiddleRight:
-        case TextAlignment::LowerRight:
-            x += item.width - w;
-            break;
-        default:
-            break;
-    }
-    switch (item.text->GetAlignment()) {
-        case TextAlignment::MiddleLeft:
-        case TextAlignment::MiddleCenter:
-        case TextAlignment::MiddleRight:
-            y += (item.height - h) * 0.5f;
-            break;
-        case TextAlignment::LowerLeft:
-        case TextAlignment::LowerCenter:
-        case TextAlignment::LowerRight:
-            y += item.height - h;
-            break;
-        default:
-            break;
-    }
-    return SDL_FRect{x, y, w, h};
-}
-
 void SdlRenderBackend::DrawText(const CanvasGeometryBuilder::TextItem& item) {
-    const std::optional<SDL_FRect> dst = TextDestination(item);
-    if (!dst) return;
+    const SdlTextCache::Raster* raster = textCache->Get(*item.text, PixelSizeOf(item));
+    if (!raster) return;
+    const SDL_FRect dst = PlaceText(item, *raster);
     if (partial) {
         float reach[8];
-        TurnedCorners(item, *dst, reach);
+        TurnedCorners(item, dst, reach);
         if (!Reaches(reach, 4)) return;
     }
-    // TextDestination has just made or found the raster.
-    const SdlTextCache::Raster* raster = textCache->Get(*item.text, PixelSizeOf(item));
     const Color color = item.text->GetColor();
     if (item.IsUpright()) {
         SDL_SetTextureColorMod(raster->texture, Channel(color.r), Channel(color.g), Channel(color.b));
         SDL_SetTextureAlphaMod(raster->texture, Channel(color.a));
-        SDL_RenderCopyF(renderer, raster->texture, nullptr, &*dst);
+        SDL_RenderCopyF(renderer, raster->texture, nullptr, &dst);
         return;
     }
     // Turned with its rect about the rect's centre; the tint rides on the corners.
@@ -508,7 +506,7 @@ void SdlRenderBackend::DrawText(const CanvasGeometryBuilder::TextItem& item) {
     SDL_SetTextureAlphaMod(raster->texture, 255);
     const SDL_Color tint{Channel(color.r), Channel(color.g), Channel(color.b), Channel(color.a)};
     float xy[8];
-    TurnedCorners(item, *dst, xy);
+    TurnedCorners(item, dst, xy);
     SDL_Vertex corners[4];
     for (int k = 0; k < 4; ++k) corners[k] = SDL_Vertex{{xy[k * 2], xy[k * 2 + 1]}, tint, {0.0f, 0.0f}};
     // A label turned a whole quarter lands on whole pixels, as an upright one does, rather than

@@ -13,7 +13,6 @@
 #include "platform/ui/ImmediateOverlay.h"
 
 #include <memory>
-#include <optional>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -22,7 +21,6 @@ struct SDL_Renderer;
 struct SDL_Surface;
 struct SDL_Texture;
 struct SDL_Vertex;
-struct SDL_FRect;
 
 namespace Platform {
 
@@ -147,8 +145,6 @@ private:
     static int ClearRows(const Backdrop::Layer& layer);
     /// Marks everything the frame draws and returns the part to draw again (see FrameDamage).
     FrameDamage::Box MarkFrame(const Backdrop* backdrop, const Camera* camera, Color background, Vector2 size);
-    /// Where a canvas label's raster lands; nothing when it cannot be rasterised.
-    std::optional<SDL_FRect> TextDestination(const CanvasGeometryBuilder::TextItem& item);
     /// One textured quad from four corners (positions and colours): top-left, top-right,
     /// bottom-right, bottom-left, given the texture's corners in that order. A failure is reported once.
     void DrawQuad(SDL_Texture* texture, SDL_Vertex* corners);
