@@ -5,6 +5,7 @@
 
 #include <cerrno>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <fcntl.h>
 #include <optional>
@@ -100,6 +101,13 @@ CLI::Validator TapValue() {
 }
 
 }  // namespace
+
+std::optional<int> ReportStop(const ParseResult& parsed) {
+    if (!parsed.exitCode) return std::nullopt;
+    std::FILE* out = *parsed.exitCode == 0 ? stdout : stderr;
+    std::fprintf(out, "%s\n", parsed.message.c_str());
+    return parsed.exitCode;
+}
 
 ParseResult ParseCommandLine(int argc, const char* const* argv) {
     ParseResult result;

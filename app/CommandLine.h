@@ -46,4 +46,8 @@ struct ParseResult {
 /// Reads argv. A bad flag or number gives one clear line and a non-zero exit code.
 ParseResult ParseCommandLine(int argc, const char* const* argv);
 
+/// For a parse that stops the program: prints its message (help to standard output, an error to
+/// standard error) and gives its exit code. Nothing for a parse that lets the game run.
+std::optional<int> ReportStop(const ParseResult& parsed);
+
 }  // namespace Velomire::App

@@ -7,14 +7,11 @@
 
 #include <cstdio>
 #include <memory>
+#include <optional>
 
 int main(int argc, char** argv) {
     Velomire::App::ParseResult parsed = Velomire::App::ParseCommandLine(argc, argv);
-    if (parsed.exitCode) {
-        std::FILE* out = *parsed.exitCode == 0 ? stdout : stderr;
-        std::fprintf(out, "%s\n", parsed.message.c_str());
-        return *parsed.exitCode;
-    }
+    if (const std::optional<int> stop = Velomire::App::ReportStop(parsed)) return *stop;
     Velomire::App::Options options = parsed.options;
     if (options.dataDir.empty()) options.dataDir = Platform::WebStorage::Folder;
     // The page's files put the content here (see web/CMakeLists.txt).

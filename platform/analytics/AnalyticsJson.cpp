@@ -57,4 +57,9 @@ AnalyticsJson::Batch AnalyticsJson::MakeBatch(const std::vector<OutboxEvent>& ev
 
 std::string AnalyticsJson::IdList(const std::vector<std::int64_t>& ids) { return Dump(Json(ids)); }
 
+std::string AnalyticsJson::DamagedEventLine(std::int64_t id, const std::string& database) {
+    return "analytics event " + std::to_string(id) + " in " + database +
+           " has params that are not a JSON object; dropped it";
+}
+
 }  // namespace Platform

@@ -28,6 +28,8 @@ public:
     static std::string Parameters(const AnalyticsParameters& params, std::string& error);
     /// The collector's body for `events`, with each event's params embedded as an object.
     static Batch MakeBatch(const std::vector<OutboxEvent>& events);
+    /// The error line for a damaged event `id` dropped from the outbox in `database`.
+    static std::string DamagedEventLine(std::int64_t id, const std::string& database);
     /// `ids` as a JSON array of numbers, e.g. [3,4,5].
     static std::string IdList(const std::vector<std::int64_t>& ids);
 };

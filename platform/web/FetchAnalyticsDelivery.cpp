@@ -140,9 +140,7 @@ void FetchAnalyticsDelivery::Pass() {
         if (!batch.damagedIds.empty()) {
             // Left in place, a damaged row would block every event behind it for good.
             for (std::int64_t id : batch.damagedIds) {
-                Queue(LogLevel::Error, "analytics event " + std::to_string(id) + " in " +
-                                           settings.databasePath.string() +
-                                           " has params that are not a JSON object; dropped it");
+                Queue(LogLevel::Error, AnalyticsJson::DamagedEventLine(id, settings.databasePath.string()));
             }
             std::int64_t deleted = 0;
             if (!outbox->Delete(batch.damagedIds, deleted, error)) {
