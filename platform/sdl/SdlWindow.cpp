@@ -190,6 +190,8 @@ void SdlWindow::SetFullscreen(bool on) {
                      SDL_GetError() + "); it stays as it was.");
         return;
     }
+    // Some drivers leave the window at the screen's size; it goes back to the size it had.
+    if (!on && windowedWidth > 0 && windowedHeight > 0) SDL_SetWindowSize(window, windowedWidth, windowedHeight);
     backend->ForgetRetainedFrame();
     SyncScreenSize();
 }

@@ -12,6 +12,7 @@
 #include "platform/engine/Application.h"
 #include "platform/engine/Scene.h"
 #include "platform/engine/SceneObject.h"
+#include "platform/storage/PlayerSettings.h"
 
 #include "support/FreshGameTest.h"
 #include "support/ScriptedSession.h"
@@ -368,6 +369,69 @@ TEST_F(DesktopControlsTest, AControllerAlonePlaysALevelAndPressesNextThroughARep
     EXPECT_TRUE(replugged);
     ASSERT_TRUE(session.Won()) << "the controller lost level 1";
     EXPECT_EQ(session.Captions(), (std::vector<std::string>{"LEVEL 1", "LEVEL 2"}));
+}
+
+// The player's window comes back as it was left: a size from --window, fullscreen entered with
+// F11, both kept and restored on the next start; --window on a later start wins over what was
+// kept, and a damaged kept size is passed over for the default.
+TEST_F(DesktopControlsTest, TheWindowsSizeAndFullscreenAreRestoredOnTheNextStart) {
+    struct Start {
+        int windowWidth = 0;
+        int windowHeight = 0;
+        bool pressF11 = false;
+    };
+    struct Seen {
+        int width = 0;
+        int height = 0;
+        bool fullscreen = false;
+    };
+    auto play = [&](Start start) {
+        Velomire::App::Options options;
+        options.seed = 3;
+        options.dataDir = folder.string();
+        options.windowWidth = start.windowWidth;
+        options.windowHeight = start.windowHeight;
+        options.quitAfterFrames = 3;
+        Velomire::App::GameRuntime runtime(options);
+        std::string error;
+        EXPECT_TRUE(runtime.Start(error)) << error;
+        Velomire::App::WindowedGame::Def def = Velomire::App::WindowedGame::PlayersWindow(options);
+        const Seen seen{def.width, def.height, def.fullscreen};
+        def.videoDriver = "dummy";
+        def.softwareRenderer = true;
+        def.fixedClock = true;
+        Velomire::App::WindowedGame game(runtime, def);
+        bool pressed = false;
+        game.SetAfterFrame([&] {
+            if (start.pressF11 && !pressed) PushKey(SDL_SCANCODE_F11, SDLK_F11, true);
+            pressed = true;
+            return true;
+        });
+        EXPECT_EQ(game.Run(), 0);
+        return seen;
+    };
+    auto expect = [](Seen seen, int width, int height, bool fullscreen, const char* when) {
+        EXPECT_EQ(seen.width, width) << when;
+        EXPECT_EQ(seen.height, height) << when;
+        EXPECT_EQ(seen.fullscreen, fullscreen) << when;
+    };
+    expect(play({}), 540, 960, false, "a first start");
+    expect(play({300, 500, true}), 300, 500, false, "--window 300x500");
+    expect(play({0, 0, true}), 300, 500, true, "the start after F11");
+    expect(play({}), 300, 500, false, "the start after F11 again");
+    expect(play({400, 640, false}), 400, 640, false, "--window 400x640");
+    expect(play({}), 400, 640, false, "the start after --window 400x640");
+
+    {
+        Velomire::App::Options options;
+        options.dataDir = folder.string();
+        Velomire::App::GameRuntime runtime(options);
+        std::string error;
+        ASSERT_TRUE(runtime.Start(error)) << error;
+        Platform::PlayerSettings::SetInt(Velomire::App::WindowedGame::kWidthKey, 100000);
+        Platform::PlayerSettings::SetInt(Velomire::App::WindowedGame::kFullscreenKey, 7);
+    }
+    expect(play({}), 540, 960, false, "a damaged kept size");
 }
 
 }  // namespace

@@ -136,6 +136,55 @@ private:
     int regrips = 0;
 };
 
+// The keyboard alone, typed through the X server with xdotool as a player would: Enter taps, Up
+// and Down are held down while the wheel should grow or shrink and let go once it is the size
+// wanted. The X pointer is parked over the window so the keys go to it.
+class XdotoolKeyboardHand : public TestSupport::SessionHand {
+public:
+    explicit XdotoolKeyboardHand(FakePointer& pointer_) : pointer(pointer_) {}
+
+    bool Ready() override {
+        if (const std::optional<FakePointer::Point> origin = pointer.FindWindow("Velomire")) {
+            pointer.MoveTo({origin->x + kWidth / 2, origin->y + kHeight / 2});
+            return true;
+        }
+        return false;
+    }
+    void Tap(Vector2) override { Type("key Return"); }
+    bool Hold(Vector2) override { return true; }
+    void Drag(Vector2, float dy) override {
+        const char* wanted = dy > 0.0f ? "Up" : "Down";
+        dragged = true;
+        if (held == wanted) return;
+        Lift();
+        Type(std::string("keydown ") + wanted);
+        held = wanted;
+    }
+    void Lift() override {
+        if (!held.empty()) Type("keyup " + held);
+        held.clear();
+    }
+    // Lets go of a held key in a frame that wanted no change.
+    void EndFrame() {
+        if (!dragged) Lift();
+        dragged = false;
+    }
+    int Failures() const { return failures; }
+    int Typed() const { return typed; }
+
+private:
+    void Type(const std::string& what) {
+        ++typed;
+        if (std::system(("xdotool " + what).c_str()) != 0) ++failures;
+    }
+
+    FakePointer& pointer;
+    std::string held;
+    bool dragged = false;
+    int typed = 0;
+    int failures = 0;
+};
+
 class XvfbSessionTest : public TestSupport::FreshGameTest {
 protected:
     XvfbSessionTest() : FreshGameTest("xvfb-session") {}
@@ -208,6 +257,50 @@ TEST_F(XvfbSessionTest, TheServersPointerPlaysALevelAndPressesNextToTheNextLevel
     ASSERT_TRUE(session.Won()) << "the scripted pointer lost level 1";
     EXPECT_EQ(session.Captions(), (std::vector<std::string>{"LEVEL 1", "LEVEL 2"}));
     EXPECT_EQ(lateFrames, 0) << "pointer events reached the game after the frame that followed their sending";
+}
+
+// The keyboard alone plays a level in a real window: Enter starts it, Up and Down held through
+// the X server steer the wheel toward the size the smart bot wants, Enter presses NEXT.
+TEST_F(XvfbSessionTest, TheKeyboardAlonePlaysALevelAndEnterPressesNext) {
+    std::string error;
+    std::unique_ptr<TestSupport::XvfbDisplay> xvfb = TestSupport::XvfbDisplay::Start({}, error);
+    ASSERT_TRUE(xvfb) << "this test needs a virtual X server: " << error;
+    ScopedEnvironment display("DISPLAY", xvfb->GetName());
+    std::unique_ptr<FakePointer> pointer = FakePointer::Open(xvfb->GetName(), error);
+    ASSERT_TRUE(pointer) << error;
+
+    Velomire::App::Options options;
+    options.seed = 7;
+    options.dataDir = folder.string();
+    Velomire::App::GameRuntime runtime(options);
+    ASSERT_TRUE(runtime.Start(error)) << error;
+    Platform::Scene& scene = runtime.GetScene();
+    XdotoolKeyboardHand hand(*pointer);
+    TestSupport::ScriptedSession session(scene, hand);
+    ASSERT_TRUE(session.Complete());
+
+    Velomire::App::WindowedGame::Def def;
+    def.videoDriver = "x11";
+    def.width = kWidth;
+    def.height = kHeight;
+    def.x = kLeft;
+    def.y = kTop;
+    def.fixedClock = true;
+    def.softwareRenderer = true;
+    Velomire::App::WindowedGame game(runtime, def);
+    game.SetAfterFrame([&] {
+        const bool going = session.AfterFrame();
+        hand.EndFrame();
+        return going;
+    });
+    EXPECT_EQ(game.Run(), 0);
+
+    EXPECT_EQ(hand.Failures(), 0) << "xdotool failed " << hand.Failures() << " of " << hand.Typed() << " times";
+    ASSERT_EQ(session.GetStep(), TestSupport::ScriptedSession::Step::Done)
+        << "the session stopped at step " << static_cast<int>(session.GetStep()) << " after " << session.Frames()
+        << " frames, at game time " << scene.GetTime().time << " s";
+    ASSERT_TRUE(session.Won()) << "the keyboard lost level 1";
+    EXPECT_EQ(session.Captions(), (std::vector<std::string>{"LEVEL 1", "LEVEL 2"}));
 }
 
 }  // namespace
