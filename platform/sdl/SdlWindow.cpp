@@ -4,6 +4,7 @@
 #include "platform/engine/Log.h"
 #include "platform/engine/Scene.h"
 #include "platform/render/Camera.h"
+#include "platform/sdl/LibraryNoise.h"
 #include "platform/ui/Canvas.h"
 
 #include <SDL.h>
@@ -55,7 +56,12 @@ std::unique_ptr<SdlWindow> SdlWindow::Create(const Def& def, std::string& error)
     const bool driverAsked = !def.videoDriver.empty() || (askedDriver != nullptr && *askedDriver != '\0');
     if (!def.videoDriver.empty())
         SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, def.videoDriver.c_str(), SDL_HINT_OVERRIDE);
-    const int started = SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+    int started = 0;
+    {
+        // Drivers SDL tries and passes over may print why (Wayland without a runtime folder).
+        LibraryNoise quiet;
+        started = SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+    }
     if (!def.videoDriver.empty()) SDL_ResetHint(SDL_HINT_VIDEODRIVER);
     if (started != 0) {
         error = "cannot open the window: SDL's video could not start (" + std::string(SDL_GetError()) +

@@ -13,15 +13,21 @@
 #include "support/FakePointer.h"
 #include "support/FreshGameTest.h"
 #include "support/ScriptedSession.h"
+#include "support/Subprocess.h"
 #include "support/XvfbDisplay.h"
 
 #include <gtest/gtest.h>
+#include <sys/wait.h>
 
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <fstream>
 #include <memory>
 #include <optional>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 // SDL's x11 driver connects to D-Bus for input methods and the screen saver, and SDL never shuts
@@ -301,6 +307,44 @@ TEST_F(XvfbSessionTest, TheKeyboardAlonePlaysALevelAndEnterPressesNext) {
         << " frames, at game time " << scene.GetTime().time << " s";
     ASSERT_TRUE(session.Won()) << "the keyboard lost level 1";
     EXPECT_EQ(session.Captions(), (std::vector<std::string>{"LEVEL 1", "LEVEL 2"}));
+}
+
+// The program started in a real window with no sound card and no runtime folder says on standard
+// error only what it says itself, each line its own: the libraries' lines are kept off it.
+TEST_F(XvfbSessionTest, StandardErrorHoldsOnlyTheGamesOwnLinesAtStartUp) {
+    std::string error;
+    std::unique_ptr<TestSupport::XvfbDisplay> xvfb = TestSupport::XvfbDisplay::Start({}, error);
+    ASSERT_TRUE(xvfb) << "this test needs a virtual X server: " << error;
+    const char* program = std::getenv("VELOMIRE_BINARY");
+    ASSERT_TRUE(program) << "VELOMIRE_BINARY names the game's program";
+    fs::create_directories(folder);
+    const fs::path log = folder / "stderr.txt";
+    const int fd = ::open(log.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    ASSERT_GE(fd, 0);
+    TestSupport::SubprocessDef def;
+    def.argv = {program, "--data-dir", (folder / "data").string(), "--quit-after-frames", "30"};
+    std::vector<std::string> environment = {"DISPLAY=" + xvfb->GetName(), "HOME=" + folder.string()};
+    for (const char* keep : {"PATH", "VELOMIRE_ASSETS", "SDL_AUDIODRIVER"}) {
+        if (const char* value = std::getenv(keep)) environment.push_back(std::string(keep) + "=" + value);
+    }
+    def.environment = environment;
+    def.stderrFd = fd;
+    int failure = 0;
+    const pid_t pid = TestSupport::StartSubprocess(def, failure);
+    ::close(fd);
+    ASSERT_GT(pid, 0) << std::strerror(failure);
+    int status = 0;
+    if (!TestSupport::WaitForExit(pid, 60000, status)) {
+        TestSupport::EndSubprocess(pid);
+        FAIL() << "the game did not close after 30 frames";
+    }
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << TestSupport::DescribeStatus(status);
+    std::ifstream in(log);
+    int lines = 0;
+    for (std::string line; std::getline(in, line); ++lines) {
+        EXPECT_EQ(line.rfind("velomire: ", 0), 0u) << "a line not of the game's own: " << line;
+    }
+    EXPECT_LE(lines, 2) << "more than the game's own start-up lines";
 }
 
 }  // namespace
