@@ -63,7 +63,8 @@ WindowedGame::Def WindowedGame::PlayersWindow(const Options& options) {
     if (options.windowWidth > 0) {
         def.width = options.windowWidth;
         def.height = options.windowHeight;
-    } else {
+    } else if (options.screenshotFile.empty()) {
+        // A capture is drawn at the size asked or the default, never at what a player left.
         if (IsWindowSizeAllowed(keptWidth, keptHeight)) {
             def.width = keptWidth;
             def.height = keptHeight;

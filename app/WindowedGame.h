@@ -60,7 +60,8 @@ public:
 
     /// The window the player's options ask for: --window's size, else the one kept from the last
     /// run, else 540 × 960; fullscreen with --fullscreen, or when the last run closed so and no
-    /// --window was given. A kept value that is out of range or damaged is passed over.
+    /// --window was given. A kept value that is out of range or damaged is passed over, and a
+    /// --screenshot capture takes no kept value.
     static Def PlayersWindow(const Options& options);
     /// Runs after every drawn frame, before it is presented; returning false closes the window.
     using AfterFrame = std::function<bool()>;

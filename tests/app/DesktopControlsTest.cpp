@@ -421,6 +421,17 @@ TEST_F(DesktopControlsTest, TheWindowsSizeAndFullscreenAreRestoredOnTheNextStart
     expect(play({}), 300, 500, false, "the start after F11 again");
     expect(play({400, 640, false}), 400, 640, false, "--window 400x640");
     expect(play({}), 400, 640, false, "the start after --window 400x640");
+    {
+        // A capture is drawn at the default size whatever the player left.
+        Velomire::App::Options options;
+        options.dataDir = folder.string();
+        options.screenshotFile = (folder / "shot.png").string();
+        Velomire::App::GameRuntime runtime(options);
+        std::string error;
+        ASSERT_TRUE(runtime.Start(error)) << error;
+        const Velomire::App::WindowedGame::Def def = Velomire::App::WindowedGame::PlayersWindow(options);
+        expect({def.width, def.height, def.fullscreen}, 540, 960, false, "a --screenshot capture");
+    }
 
     {
         Velomire::App::Options options;
