@@ -658,6 +658,9 @@ int OpenLockable(const fs::path& folder, const fs::path& file, bool create, std:
         } else if (why == EACCES || why == EPERM) {
             error = "data folder " + folder.string() + " cannot be used: permission denied (cannot create " +
                     file.string() + ")";
+        } else if (why == EISDIR) {
+            error = "data folder " + folder.string() + " cannot be used: " + file.string() +
+                    " is not a regular file (remove it)";
         } else if (why == ENOSPC || why == EDQUOT) {
             error = "data folder " + folder.string() + " cannot be used: the disk is full (cannot create " +
                     file.string() + ")";
@@ -864,7 +867,12 @@ Database::OpenResult Database::Open(const fs::path& folder, const Options& optio
     }
     fs::create_directories(folder, ec);
     if (ec) {
-        result.error = "cannot create data folder " + folder.string() + ": " + ec.message();
+        const bool denied = ec == std::errc::permission_denied || ec == std::errc::operation_not_permitted;
+        const bool full = ec == std::errc::no_space_on_device;
+        result.error = "cannot create data folder " + folder.string() + ": " +
+                       (denied ? std::string("permission denied")
+                        : full ? "the disk is full"
+                               : ec.message());
         return result;
     }
 

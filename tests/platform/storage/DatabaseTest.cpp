@@ -294,7 +294,7 @@ TEST(Database, AReadOnlyFileOrFolderIsRefusedAtStartAndLeftAsItIs) {
     const fs::perms listable = readOnly | fs::perms::owner_exec | fs::perms::group_exec | fs::perms::others_exec;
     const Case cases[] = {
         {"ReadOnlyFile", readOnly, all, "is read-only"},
-        {"ReadOnlyFolder", all, listable, "cannot be used"},
+        {"ReadOnlyFolder", all, listable, "permission denied"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
