@@ -44,12 +44,17 @@ OutboxAnalyticsClient::OutboxAnalyticsClient(Database& db, Options o) : database
                                     std::to_string(options.maxBytes));
     }
     insert = database.Prepare("INSERT INTO analytics_events(name, params, created_at) VALUES(?1, ?2, ?3)", true);
-    // Counted from the newest: what lies past the count or the bytes limit goes.
     dropOldest = database.Prepare(
-        "DELETE FROM analytics_events WHERE id IN (SELECT id FROM (SELECT id, row_number() OVER newest AS n, "
-        "sum(length(CAST(name AS BLOB)) + length(CAST(params AS BLOB))) OVER newest AS bytes "
-        "FROM analytics_events WINDOW newest AS (ORDER BY id DESC)) WHERE n > ?1 OR bytes > ?2) "
+        "DELETE FROM analytics_events WHERE id <= "
+        "(SELECT id FROM analytics_events ORDER BY id DESC LIMIT 1 OFFSET ?1) "
         "RETURNING length(CAST(name AS BLOB)) + length(CAST(params AS BLOB))",
+        true);
+    // Read from the oldest only as far as the bytes to drop reach.
+    oldestSizes = database.Prepare(
+        "SELECT id, length(CAST(name AS BLOB)) + length(CAST(params AS BLOB)) FROM analytics_events ORDER BY id", true);
+    dropUpTo = database.Prepare(
+        "DELETE FROM analytics_events WHERE id <= ?1 RETURNING length(CAST(name AS BLOB)) + "
+        "length(CAST(params AS BLOB))",
         true);
     dropFirst = database.Prepare(
         "DELETE FROM analytics_events WHERE id IN (SELECT id FROM analytics_events ORDER BY id LIMIT ?1) "
@@ -235,20 +240,36 @@ void OutboxAnalyticsClient::DropOldestPastLimit() {
     }
     // Trimming can wait for the next flush while the file is busy.
     if (database.BeginWrite() != Database::WriteStart::Started) return;
-    dropOldest.BindInt64(1, options.maxEvents);
-    dropOldest.BindInt64(2, options.maxBytes);
     std::int64_t dropped = 0;
     std::int64_t droppedBytes = 0;
-    Statement::StepResult step;
-    while ((step = dropOldest.Step()) == Statement::StepResult::Row) {
-        ++dropped;
-        droppedBytes += dropOldest.ColumnInt64(0);
-    }
-    dropOldest.Reset();
-    if (step == Statement::StepResult::Error) {
+    // Runs a delete that returns each removed row's size; false once it failed (rolled back).
+    auto drop = [&](Statement& statement) {
+        Statement::StepResult step;
+        while ((step = statement.Step()) == Statement::StepResult::Row) {
+            ++dropped;
+            droppedBytes += statement.ColumnInt64(0);
+        }
+        statement.Reset();
+        if (step != Statement::StepResult::Error) return true;
         database.RollbackWrite();
-        database.NoteWriteFailure("the trimmed analytics outbox", dropOldest);
-        return;
+        database.NoteWriteFailure("the trimmed analytics outbox", statement);
+        return false;
+    };
+    if (stored > options.maxEvents) {
+        dropOldest.BindInt64(1, options.maxEvents);
+        if (!drop(dropOldest)) return;
+    }
+    const std::int64_t excess = bytes - droppedBytes - options.maxBytes;
+    if (excess > 0) {
+        std::int64_t reach = 0;
+        std::int64_t cutoff = 0;
+        while (reach < excess && oldestSizes.Step() == Statement::StepResult::Row) {
+            cutoff = oldestSizes.ColumnInt64(0);
+            reach += oldestSizes.ColumnInt64(1);
+        }
+        oldestSizes.Reset();
+        dropUpTo.BindInt64(1, cutoff);
+        if (!drop(dropUpTo)) return;
     }
     if (!database.CommitWrite()) return;
     counted -= dropped;

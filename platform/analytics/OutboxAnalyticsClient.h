@@ -124,6 +124,8 @@ private:
     std::vector<PendingEvent> pending;
     Statement insert;
     Statement dropOldest;
+    Statement oldestSizes;
+    Statement dropUpTo;
     Statement dropFirst;
     // Rows counted at open, plus what this client added, minus what it dropped; delivery's
     // removals are subtracted when needed. Counting avoids a table scan at every Flush.

@@ -565,7 +565,8 @@ Attempt TryOpen(const fs::path& path, const Database::Options& options, const st
     rc = RunOne(db.Get(), "PRAGMA synchronous = NORMAL", error);
     if (rc != SQLITE_OK) return FromError(rc, path, error, db.Get());
     // The log is copied back into the file after any commit that leaves it holding a few pages
-    // (and after every commit that grows the file, see CommitWrite), so it never grows towards
+    // (and on a disk with little room after every commit that grows the file, see CommitWrite), so
+    // it never grows towards
     // the size of the disk. Past the size limit it is cut back whenever it starts again; up to it
     // the room it keeps on the disk is what the next commits write into, even once the disk has
     // filled up. A checkpoint after every commit syncs the disk at each coin: measured 0.47 ms
@@ -1001,9 +1002,10 @@ Database::WriteStart Database::BeginWriteWaiting(std::chrono::milliseconds wait)
 
 bool Database::CommitWrite(bool growsFile) {
     if (commit.Execute()) {
-        // Pages new to the file go into it now, while there is room: a log whose checkpoint
-        // needed the disk to grow could not start again once the disk is full.
-        if (growsFile) Checkpoint();
+        // On a disk with little room, pages new to the file go into it now, while there is
+        // room: a log whose checkpoint needs the file to grow cannot start again once the disk is
+        // full. Elsewhere the sync this costs (about 1 ms a report here) is not worth it.
+        if (growsFile && FreeBytes() < TightDisk) Checkpoint();
         return true;
     }
     RollbackWrite();

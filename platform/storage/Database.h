@@ -98,6 +98,8 @@ public:
     static constexpr long long LogSizeLimit = 192 * 1024;
     /// Pages in the write-ahead log after which a commit checkpoints it.
     static constexpr int CheckpointPages = 32;
+    /// Free bytes below which a commit that grows the file checkpoints the log at once.
+    static constexpr std::uint64_t TightDisk = 16 * 1024 * 1024;
 
     /// Opens (creating when missing) `folder/velomire.db`; creates the folder too. A folder that
     /// cannot be created or written, a folder held by another game (Options::exclusive), or a file
@@ -118,7 +120,8 @@ public:
     WriteStart BeginWriteWaiting(std::chrono::milliseconds wait);
     /// Commits the open write transaction; on failure it is rolled back, the failure is noted
     /// (NoteWriteFailure) and false comes back. `growsFile`: the changes add rows that may need new
-    /// pages (analytics events), so the log is checkpointed at once.
+    /// pages (analytics events), so on a disk with less than TightDisk free the log is
+    /// checkpointed at once.
     bool CommitWrite(bool growsFile = false);
     /// Rolls the open write transaction back.
     void RollbackWrite();
