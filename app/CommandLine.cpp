@@ -18,6 +18,7 @@
 #include <string>
 #include <string_view>
 #include <unistd.h>
+#include <utility>
 #include <vector>
 
 namespace Velomire::App {
@@ -126,7 +127,36 @@ CLI::Validator TapValue() {
         "X,Y,SECONDS");
 }
 
+// "WxH" in whole screen points; nullopt when it is not that.
+std::optional<std::pair<int, int>> ReadWindowSize(const std::string& value) {
+    const std::size_t x = value.find_first_of("xX");
+    if (x == std::string::npos || x == 0 || x + 1 == value.size()) return std::nullopt;
+    const std::string w = value.substr(0, x);
+    const std::string h = value.substr(x + 1);
+    for (const std::string* part : {&w, &h}) {
+        if (part->size() > 5 || part->find_first_not_of("0123456789") != std::string::npos) return std::nullopt;
+    }
+    return std::make_pair(std::stoi(w), std::stoi(h));
+}
+
+CLI::Validator WindowSizeValue() {
+    return CLI::Validator(
+        [](std::string& value) -> std::string {
+            const auto size = ReadWindowSize(value);
+            if (size && IsWindowSizeAllowed(size->first, size->second)) return {};
+            return "must be WIDTHxHEIGHT in screen points, from " + std::to_string(kSmallestWindowWidth) + "x" +
+                   std::to_string(kSmallestWindowHeight) + " to " + std::to_string(kLargestWindowWidth) + "x" +
+                   std::to_string(kLargestWindowHeight) + ", got '" + value + "'";
+        },
+        "WxH");
+}
+
 }  // namespace
+
+bool IsWindowSizeAllowed(int width, int height) {
+    return width >= kSmallestWindowWidth && width <= kLargestWindowWidth && height >= kSmallestWindowHeight &&
+           height <= kLargestWindowHeight;
+}
 
 std::optional<int> ReportStop(const ParseResult& parsed) {
     if (!parsed.exitCode) return std::nullopt;
@@ -173,10 +203,19 @@ ParseResult ParseCommandLine(int argc, const char* const* argv) {
     auto* quitOption = app.add_option("--quit-after-frames", o.quitAfterFrames,
                                       "Close the window after N presented frames (1: time the start-up)")
                            ->check(WholeNumber(1));
+    std::string windowSize;
+    auto* windowOption =
+        app.add_option("--window", windowSize,
+                       "WxH: the window's size in screen points (kept for the next start, like fullscreen)")
+            ->check(WindowSizeValue());
+    auto* fullscreenOption =
+        app.add_flag("--fullscreen", o.fullscreen, "Play fullscreen (F11 or Alt+Enter toggles it)");
+    bool version = false;
+    app.add_flag("--version", version, "Print the version and exit");
     // What only a run of the game uses; --check-assets reads the content and stops.
     const std::vector<CLI::Option*> runOptions = {autoplayOption,  levelsOption, framesOption,     dataDirOption,
                                                   analyticsOption, seedOption,   screenshotOption, atOption,
-                                                  tapOption,       quitOption};
+                                                  tapOption,       quitOption,   windowOption,     fullscreenOption};
 
     if (const std::string oneDash = OneDashLongOption(app, argc, argv); !oneDash.empty()) {
         return Refuse(result,
@@ -203,7 +242,20 @@ ParseResult ParseCommandLine(int argc, const char* const* argv) {
                                       " out, or run the game without --check-assets");
         }
     }
+    if (version) {
+        result.exitCode = 0;
+        result.message = "velomire " VELOMIRE_VERSION;
+        return result;
+    }
     if (seedOption->count() > 0) o.seed = seed;
+    if (const auto size = ReadWindowSize(windowSize); windowOption->count() > 0 && size) {
+        o.windowWidth = size->first;
+        o.windowHeight = size->second;
+    }
+    if (o.headless && (windowOption->count() > 0 || fullscreenOption->count() > 0)) {
+        return Refuse(result, std::string(windowOption->count() > 0 ? "--window" : "--fullscreen") +
+                                  " shapes the window, and --headless runs without one");
+    }
     for (const std::string& tap : taps) o.taps.push_back(*ReadTap(tap));
     if (!o.taps.empty() && (o.headless || !o.autoplay.empty())) {
         return Refuse(result,

@@ -32,7 +32,19 @@ struct Options {
     };
     /// Presses made in the window, in the order given; each once its time has come.
     std::vector<Tap> taps;
+    /// --window WxH: the window's size in screen points; 0 when not given.
+    int windowWidth = 0;
+    int windowHeight = 0;
+    /// --fullscreen: the window fills the screen.
+    bool fullscreen = false;
 };
+
+/// The window sizes --window takes (and a kept size must be within), in screen points.
+constexpr int kSmallestWindowWidth = 240;
+constexpr int kSmallestWindowHeight = 320;
+constexpr int kLargestWindowWidth = 7680;
+constexpr int kLargestWindowHeight = 4320;
+bool IsWindowSizeAllowed(int width, int height);
 
 /// Result of reading the command line: options, or the text to print and the exit code.
 struct ParseResult {

@@ -176,4 +176,34 @@ TEST(CommandLine, HelpListsTheOptionsAndExitsZero) {
     }
 }
 
+// --window takes a size from 240x320 to 7680x4320 and refuses anything else in one line with exit
+// 2; --fullscreen and --window have no place in a headless run; --version stops with exit 0.
+TEST(CommandLine, WindowOptionsAndVersion) {
+    auto sized = Parse({"--window", "800x1200", "--fullscreen"});
+    ASSERT_FALSE(sized.exitCode) << sized.message;
+    EXPECT_EQ(sized.options.windowWidth, 800);
+    EXPECT_EQ(sized.options.windowHeight, 1200);
+    EXPECT_TRUE(sized.options.fullscreen);
+    for (const char* edge : {"240x320", "7680x4320", "7680X320"}) {
+        auto r = Parse({"--window", edge});
+        EXPECT_FALSE(r.exitCode) << edge << ": " << r.message;
+    }
+    for (const char* bad : {"239x320", "240x319", "7681x4320", "7680x4321", "800", "x600", "800x", "-800x600",
+                            "800x600x2", "1e3x600", "99999999999x600", ""}) {
+        auto r = Parse({"--window", bad});
+        EXPECT_EQ(r.exitCode, 2) << bad;
+        EXPECT_EQ(r.message.find('\n'), std::string::npos) << r.message;
+        EXPECT_NE(r.message.find("--window"), std::string::npos) << r.message;
+    }
+    for (auto args : {std::vector<std::string>{"--headless", "--window", "800x600"},
+                      std::vector<std::string>{"--headless", "--fullscreen"}}) {
+        auto r = Parse(args);
+        EXPECT_EQ(r.exitCode, 2) << r.message;
+        EXPECT_NE(r.message.find("--headless"), std::string::npos) << r.message;
+    }
+    auto version = Parse({"--version"});
+    EXPECT_EQ(version.exitCode, 0);
+    EXPECT_EQ(version.message, "velomire " VELOMIRE_TEST_VERSION);
+}
+
 }  // namespace
