@@ -132,6 +132,9 @@ ParseResult ParseCommandLine(int argc, const char* const* argv) {
                    "A bot plays: idle, big, small or smart (in a window on real time unless --headless)")
         ->check(CLI::IsMember({"idle", "big", "small", "smart"}));
     app.add_option("--levels", o.levels, "Level attempts the bot plays")->check(WholeNumber(1));
+    app.add_option("--trace", o.traceFile,
+                   "With --headless --autoplay: write each race's opponent multiplier and gap per frame to this CSV "
+                   "file");
     app.add_flag("--check-assets", o.checkAssets, "Validate all content, print every problem, exit 1 if any");
     std::vector<std::string> taps;
     app.add_option("--tap", taps,
@@ -197,6 +200,15 @@ ParseResult ParseCommandLine(int argc, const char* const* argv) {
             "velomire: --quit-after-frames counts window frames, and this run has no window (--headless runs " +
             std::string(o.autoplay.empty() ? "count with --frames N" : "of a bot end with --levels N") + ")";
         return result;
+    }
+    if (!o.traceFile.empty() && (!o.headless || o.autoplay.empty())) {
+        return Refuse(result,
+                      "--trace records the races of a bot playing --headless; give it with --headless --autoplay");
+    }
+    if (!o.traceFile.empty()) {
+        const std::string problem = CannotWrite(o.traceFile);
+        if (!problem.empty())
+            return Refuse(result, "--trace " + o.traceFile + ": cannot write there (" + problem + ")");
     }
     if (!o.screenshotFile.empty()) {
         const std::string problem = CannotWrite(o.screenshotFile);
