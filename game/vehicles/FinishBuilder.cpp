@@ -26,6 +26,7 @@
 #include <cmath>
 #include <limits>
 #include <sstream>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -43,13 +44,16 @@ constexpr int TileSortingOrder = -1;
 // the finish, as under the road.
 constexpr float GroundBelowTile = 30.0f;
 // Generation puts the finish a metre past the track's end (its finish offset), so the road is
-// drawn on for that metre in front of the first tile; otherwise sky shows through the gap. Only
-// drawn: the wheel rolls over the gap as before.
+// laid on for that metre in front of the first tile, drawn and solid: the wheel rolls from the
+// road onto the tiles on one level surface instead of dropping into a gap and hopping off the
+// first tile's corner, so the tile it stops on follows from how fast it crossed.
 constexpr float ApronLength = 1.0f;
 // The apron also reaches this far under the first tile. Its front face is one edge from the top
 // down, the tile's and the ground's below it are two, and along such a joint a rasteriser leaves
 // a crack of sky between the meshes; the tile, drawn after the apron, covers the overlap.
 constexpr float ApronOverlap = 0.25f;
+// A bigger win bonus than this would dwarf everything else the coins measure.
+constexpr int MaxWinCoinsMultiplier = 10;
 
 std::string Number(float value) {
     std::ostringstream out;
@@ -113,6 +117,12 @@ bool FinishBuilder::Validate(const Values& values, Platform::ContentReadContext&
     RequirePositive(context, ok, "prizeSize", values.prizeSize);
     if (!(values.labelFontSize > 0.0f) || !std::isfinite(values.labelFontSize)) {
         context.Problem("labelFontSize", "is " + Number(values.labelFontSize) + " (expected canvas units above 0)");
+        ok = false;
+    }
+    if (values.winCoinsMultiplier < 1 || values.winCoinsMultiplier > MaxWinCoinsMultiplier) {
+        context.Problem("winCoinsMultiplier", "is " + std::to_string(values.winCoinsMultiplier) +
+                                                  " (expected a whole number from 1, no bonus, to " +
+                                                  std::to_string(MaxWinCoinsMultiplier) + ")");
         ok = false;
     }
     if (!std::isfinite(values.tileCenterZ)) {
@@ -228,6 +238,15 @@ FinishBuilder::Zone FinishBuilder::Build(Platform::Scene& scene, const Values& v
     prize.AddComponent<Platform::BoxCollider2D>(wall);
     zone.prize = &prize.GetTransform();
 
+    // The apron's solid part: road, level with the tiles' tops, ending where the first tile begins.
+    SceneObject& apronSolid = scene.CreateObject("FinishApronSolid", &root);
+    apronSolid.SetLayer(Platform::Layers::Road);
+    Platform::BoxCollider2D::Def apronBox;
+    apronBox.collider.offset = {values.offset.x - ApronLength * 0.5f, values.offset.y - values.tileSize.y * 0.5f};
+    apronBox.size = {ApronLength, values.tileSize.y};
+    apronSolid.AddComponent<Platform::BoxCollider2D>(apronBox);
+    apronSolid.AddComponent<RoadCollider>();
+
     std::vector<RoadMaterials*> roads = scene.GetResources().LoadAllAssets<RoadMaterials>();
     if (!roads.empty() && roads.front()->road01 && roads.front()->road02) {
         const Vector3 tile = values.tileSize;
@@ -256,6 +275,7 @@ FinishBuilder::Zone FinishBuilder::Build(Platform::Scene& scene, const Values& v
     zone.finish->localRotation = values.localRotation;
     zone.finish->coinCollectPrefab = zone.tilePrefab;
     zone.finish->finishPrize = zone.prize;
+    zone.finish->winCoinsMultiplier = values.winCoinsMultiplier;
 
     root.SetActive(true);
     return zone;

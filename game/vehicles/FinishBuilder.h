@@ -56,6 +56,8 @@ public:
         Platform::Color prizeColor{1.0f, 0.8f, 0.1f, 1.0f};
         /// The cannon's local position.
         Platform::Vector3 cannonPosition{0.0f, 0.0f, 2.0f};
+        /// The coins won on a level are multiplied by this when the player crossed first (1: no bonus).
+        int winCoinsMultiplier = 1;
         /// The cannon's particles.
         Platform::ParticleSystem::Settings cannonParticles = DefaultCannonParticles();
     };
