@@ -45,13 +45,16 @@ constexpr int TileSortingOrder = -1;
 constexpr float GroundBelowTile = 30.0f;
 // Generation puts the finish a metre past the track's end (its finish offset), so the road is
 // laid on for that metre in front of the first tile, drawn and solid: the wheel rolls from the
-// road onto the tiles on one level surface instead of dropping into a gap and hopping off the
-// first tile's corner, so the tile it stops on follows from how fast it crossed.
+// road onto the tiles instead of dropping into a gap and hopping off the first tile's corner, so
+// the tile it stops on follows from how fast it crossed.
 constexpr float ApronLength = 1.0f;
 // The apron also reaches this far under the first tile. Its front face is one edge from the top
 // down, the tile's and the ground's below it are two, and along such a joint a rasteriser leaves
 // a crack of sky between the meshes; the tile, drawn after the apron, covers the overlap.
 constexpr float ApronOverlap = 0.25f;
+// How far the apron lies below the road's end, and the tiles' slab below the apron, world units:
+// less than a wheel can be seen to drop, more than the contact slop a wheel rests in.
+constexpr float StepDown = 0.01f;
 // A bigger win bonus than this would dwarf everything else the coins measure.
 constexpr int MaxWinCoinsMultiplier = 10;
 
@@ -185,15 +188,6 @@ std::shared_ptr<Platform::Prefab> FinishBuilder::MakeTilePrefab(const Values& va
         trigger.collider.offset = {size.x * 0.5f, 0.0f};
         trigger.size = {size.x, 2.0f * TriggerSkin};
         root.AddComponent<Platform::BoxCollider2D>(trigger);
-
-        SceneObject& solid = scene.CreateObject("Solid", &root);
-        solid.SetLayer(Platform::Layers::Road);
-        Platform::BoxCollider2D::Def box;
-        box.collider.offset = {size.x * 0.5f, -size.y * 0.5f};
-        box.size = {size.x, size.y};
-        solid.AddComponent<Platform::BoxCollider2D>(box);
-        solid.AddComponent<FinishCoinCollectTileCollider>();
-        solid.AddComponent<RoadCollider>();
     });
 }
 
@@ -238,11 +232,29 @@ FinishBuilder::Zone FinishBuilder::Build(Platform::Scene& scene, const Values& v
     prize.AddComponent<Platform::BoxCollider2D>(wall);
     zone.prize = &prize.GetTransform();
 
+    // The tiles' solid part: one slab under the whole row, road that brakes the player's wheel.
+    // A slab per tile would leave a joint every tile length, and a braking wheel pressed into
+    // the surface catches on the next slab's edge and hops, so where it stopped would be luck.
+    // For the same reason each surface lies a hair below the one before it (road, apron, slab):
+    // the wheel rolls off an edge onto the next face instead of striking the next edge, which at
+    // racing speed, or as the brake bites, kicks it into the air.
+    SceneObject& tilesSolid = scene.CreateObject("FinishTilesSolid", &root);
+    tilesSolid.SetLayer(Platform::Layers::Road);
+    const float rowLength = values.tileSize.x * static_cast<float>(Finish::TilesCount);
+    Platform::BoxCollider2D::Def rowBox;
+    rowBox.collider.offset = {values.offset.x + rowLength * 0.5f,
+                              values.offset.y - 2.0f * StepDown - values.tileSize.y * 0.5f};
+    rowBox.size = {rowLength, values.tileSize.y};
+    tilesSolid.AddComponent<Platform::BoxCollider2D>(rowBox);
+    tilesSolid.AddComponent<FinishCoinCollectTileCollider>();
+    tilesSolid.AddComponent<RoadCollider>();
+
     // The apron's solid part: road, level with the tiles' tops, ending where the first tile begins.
     SceneObject& apronSolid = scene.CreateObject("FinishApronSolid", &root);
     apronSolid.SetLayer(Platform::Layers::Road);
     Platform::BoxCollider2D::Def apronBox;
-    apronBox.collider.offset = {values.offset.x - ApronLength * 0.5f, values.offset.y - values.tileSize.y * 0.5f};
+    apronBox.collider.offset = {values.offset.x - ApronLength * 0.5f,
+                                values.offset.y - StepDown - values.tileSize.y * 0.5f};
     apronBox.size = {ApronLength, values.tileSize.y};
     apronSolid.AddComponent<Platform::BoxCollider2D>(apronBox);
     apronSolid.AddComponent<RoadCollider>();

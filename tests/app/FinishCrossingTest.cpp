@@ -68,6 +68,13 @@ Crossing Cross(int level, const std::string& bot, float wantedScale, float speed
             // The finish stands on the road's end, so its height is the road's there.
             const float road = Velomire::GenerationManager::GetFinishPosition().y;
             const float r = circle->GetRadius();
+            // The motor would pull the wheel to its own top speed between frames; from the start
+            // its multiplier makes that top speed the one wanted.
+            if (stage != Stage::Free) {
+                const float motor = scaler->startState.motorSpeed +
+                                    (scaler->endState.motorSpeed - scaler->startState.motorSpeed) * scaler->GetScale();
+                wheel->SetSpeedMultiplier(speed / (motor * r));
+            }
             if (stage == Stage::Sizing) {
                 if (std::fabs(scaler->GetScale() - wantedScale) > 0.005f) return true;
                 wheel->SetPosition({end - 6.0f, road + r, 0.0f});
@@ -121,9 +128,7 @@ TEST(FinishCrossingTest, TheSameCrossingRestsOnTheSameTileOnEveryShippedFinish) 
                 const Crossing crossing = Cross(level, c.bot, c.scale, speed);
                 tiles.push_back(crossing.tile);
                 EXPECT_GE(crossing.tile, 0) << "level " << level << " at " << speed << " m/s";
-                // The brake biting on the first tile lifts the wheel by a few centimetres; a
-                // wheel that struck a tile's edge flew several times as high.
-                EXPECT_LT(crossing.highest - crossing.radius, 0.15f)
+                EXPECT_LT(crossing.highest - crossing.radius, 0.05f)
                     << "level " << level << " at " << speed << " m/s: the wheel hopped";
                 EXPECT_GT(crossing.lowest - crossing.radius, -0.05f)
                     << "level " << level << " at " << speed << " m/s: the wheel dropped";
