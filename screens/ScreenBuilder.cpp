@@ -351,6 +351,9 @@ Screens BuildScreens(Platform::Scene& scene, SceneObject& parent, const ScreenSe
     BuildCountdown(scene, canvasObject, settings, out);
     out.success = &BuildResult<Success>(scene, canvasObject, "Success", settings.success, &Success::successText,
                                         "YOU WIN!", kGold, "NEXT", "button_go");
+    // Under the coin line, the win bonus as it is added.
+    out.success->bonusText = &MakeBaseText(scene, out.success->GetObject(), "SuccessBonus",
+                                           {kCentre, kCentre, {0.0f, 40.0f}, {900.0f, 110.0f}}, "", 70.0f, kGold);
     out.lose = &BuildResult<Lose>(scene, canvasObject, "Lose", settings.lose, &Lose::loseText, "YOU LOST", kRetry,
                                   "RETRY", "button_retry");
     BuildSplash(scene, canvasObject, settings, out);
