@@ -28,10 +28,14 @@ public:
     Platform::Transform* endPosition = nullptr;
     /// Zones where one wheel size pays off, in increasing x, as a good player reads the road.
     std::vector<SizeHint> sizeHints;
+    /// The stretches drawn as asking for a size (decks, ceilings, gaps, slowing patches), in
+    /// increasing x, each with the scale that suits it (-1 where neither size escapes it).
+    std::vector<SizeHint> markedStretches;
 
     /// The block number this type stands for in Level::blocks (1 to 18).
     virtual int GetBlockNumber() const = 0;
     const std::vector<SizeHint>& GetSizeHints() const { return sizeHints; }
+    const std::vector<SizeHint>& GetMarkedStretches() const { return markedStretches; }
 
     /// Places the coins of every spawner in the block, now that the block stands where it is used.
     void OnRetrieved() override;

@@ -26,6 +26,9 @@ public:
     std::shared_ptr<Platform::Material> road01;
     /// Top strips of the road and of solids.
     std::shared_ptr<Platform::Material> road02;
+    /// Stretches that ask for a wheel size, whose meshes carry their own colours; white, and no
+    /// colour scheme writes it.
+    std::shared_ptr<Platform::Material> marked;
     /// Loose pieces.
     std::shared_ptr<Platform::Material> pieces;
 };
