@@ -21,6 +21,7 @@ class Countdown;
 class Game;
 class Lose;
 class Progress;
+class RivalMarker;
 class ProgressBar;
 class Settings;
 class Splash;
@@ -37,6 +38,7 @@ struct Screens {
     /// The scene's touchpad, moved to the bottom of the canvas.
     Touchpad* touchpad = nullptr;
     Game* game = nullptr;
+    RivalMarker* rivalMarker = nullptr;
     Progress* progress = nullptr;
     ProgressBar* progressBar = nullptr;
     Coins* coins = nullptr;
