@@ -58,7 +58,7 @@ void RivalMarker::Place() {
         const Platform::RectTransform::Rect area = screen->GetCanvasRect();
         const float halfWidth = rect->GetSizeDelta().x * 0.5f;
         const float x = area.size.x * 0.5f - edgeMargin - halfWidth;
-        const float height = inFront ? std::clamp(v.y - 0.5f, -heightRange, heightRange) : 0.0f;
+        const float height = inFront ? std::clamp(v.y - 0.5f, lowest, highest) : 0.0f;
         rect->SetAnchoredPosition({side == Side::Left ? -x : x, height * area.size.y});
     }
     plate->GetObject().SetActive(true);

@@ -24,9 +24,11 @@ public:
     Platform::Text* label = nullptr;
     /// Canvas units between the plate and the screen edge. Usually 24.
     float edgeMargin = 24.0f;
-    /// How far up and down the plate may follow the wheel, as fractions of the screen's height
-    /// from its middle, so it stays clear of the bar above and the bottom edge. Usually 0.25.
-    float heightRange = 0.25f;
+    /// How far down and up the plate may follow the wheel, as fractions of the screen's height
+    /// from its middle, so it stays clear of the bottom edge and of the bar and the first race's
+    /// caption above. Usually -0.25 and 0.08.
+    float lowest = -0.25f;
+    float highest = 0.08f;
     /// A wheel this close to the picture's edge (fraction of its width) counts as out of it.
     float edgeSlack = 0.02f;
 

@@ -2,6 +2,7 @@
 
 #include "screens/Coins.h"
 #include "screens/Countdown.h"
+#include "screens/DragHint.h"
 #include "screens/Game.h"
 #include "screens/Lose.h"
 #include "screens/PlateFitsLabel.h"
@@ -146,6 +147,30 @@ void BuildGame(Platform::Scene& scene, SceneObject& canvas, const ScreenSettings
     marker.plate = &plate.AddComponent<Quarnix::Core::Base>();
     marker.label = &label;
     out.rivalMarker = &marker;
+}
+
+void BuildDragHint(Platform::Scene& scene, SceneObject& canvas, const ScreenSettings& s, Screens& out) {
+    DragHint& hint = MakeScreen<DragHint>(scene, canvas, "DragHint", s.game);
+    // Over the sky between the bar and the riders, clear of the rival's marker at the edges.
+    SceneObject& lesson = ScreenLayout::Fill(scene, hint.GetObject(), "DragHintLesson");
+    SceneObject& plate =
+        ScreenLayout::Rect(scene, lesson, "DragHintCaption", {kCentre, kCentre, {0.0f, 560.0f}, {820.0f, 110.0f}});
+    AddPlate(plate, kPanel, Shape::Pill);
+    hint.caption = &ScreenLayout::AddLabel(ScreenLayout::Fill(scene, plate, "DragHintText"),
+                                           DragHint::CaptionFor(DragHint::Lesson::Shrink), 56.0f, kWhite);
+    auto& fit = plate.AddComponent<PlateFitsLabel>();
+    fit.label = hint.caption;
+    fit.padding = 90.0f;
+    fit.minWidth = 600.0f;
+    fit.maxWidth = 1020.0f;
+    SceneObject& finger =
+        ScreenLayout::Rect(scene, lesson, "DragHintFinger", {kCentre, kCentre, {0.0f, 330.0f}, {150.0f, 150.0f}});
+    ScreenLayout::AddImage(finger, kWhite).SetSprite("finger");
+    hint.lesson = &lesson.AddComponent<Quarnix::Core::Base>();
+    hint.finger = &finger.AddComponent<Quarnix::Core::Base>();
+    hint.fingerTravel = 80.0f;
+    lesson.SetActive(false);
+    out.dragHint = &hint;
 }
 
 void BuildProgress(Platform::Scene& scene, SceneObject& canvas, const ScreenSettings& s, Screens& out) {
@@ -361,6 +386,7 @@ Screens BuildScreens(Platform::Scene& scene, SceneObject& parent, const ScreenSe
 
     out.touchpad = &PlaceTouchpad(scene, canvasObject);
     BuildGame(scene, canvasObject, settings, out);
+    BuildDragHint(scene, canvasObject, settings, out);
     BuildProgress(scene, canvasObject, settings, out);
     BuildCoins(scene, canvasObject, settings, out);
     BuildStart(scene, canvasObject, settings, out);

@@ -18,6 +18,7 @@ namespace Velomire::UI {
 
 class Coins;
 class Countdown;
+class DragHint;
 class Game;
 class Lose;
 class Progress;
@@ -39,6 +40,7 @@ struct Screens {
     Touchpad* touchpad = nullptr;
     Game* game = nullptr;
     RivalMarker* rivalMarker = nullptr;
+    DragHint* dragHint = nullptr;
     Progress* progress = nullptr;
     ProgressBar* progressBar = nullptr;
     Coins* coins = nullptr;
