@@ -87,7 +87,7 @@ void DragHint::FindTargets() {
     GetObject().GetScene().FindComponents(blocks);
     for (const LevelRoadBlock* block : blocks) {
         const Platform::Transform& t = block->GetTransform();
-        for (const LevelRoadBlock::SizeHint& stretch : block->GetMarkedStretches()) {
+        for (const LevelRoadBlock::MarkedStretch& stretch : block->GetMarkedStretches()) {
             if (stretch.scale != 0.0f && stretch.scale != 1.0f) continue;
             Target& target = stretch.scale == 1.0f ? grow : shrink;
             const float from = t.TransformPoint({stretch.from, 0.0f, 0.0f}).x;

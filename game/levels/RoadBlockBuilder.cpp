@@ -82,7 +82,7 @@ void MakeMeshes(Prepared& prepared) {
             for (const RoadLook::Stretch& stretch : prepared.stretches) {
                 if (stretch.surface != static_cast<int>(i) || stretch.kind != kind) continue;
                 if (i == 0)
-                    marks.push_back({stretch.from, stretch.to, &RoadLook::PaintFor(kind)});
+                    marks.push_back({stretch.from, stretch.to, &RoadLook::PaintFor(kind), RoadMarkedDepth});
                 else
                     whole = &RoadLook::PaintFor(kind);
             }
@@ -90,11 +90,11 @@ void MakeMeshes(Prepared& prepared) {
         const bool dressed = RoadSurfaceMesh::CanDress(def.outline, def.floorY);
         prepared.paintedRoad.push_back(dressed && whole);
         if (i == 0) prepared.markedMain = dressed && !marks.empty();
-        Platform::Mesh mesh = !dressed ? Platform::MeshBuilder::ExtrudeProfile(def)
-                              : whole
-                                  ? RoadSurfaceMesh::BuildPainted(def.outline, def.floorY, def.depth, def.name, *whole)
-                                  : RoadSurfaceMesh::Build(def.outline, def.floorY, def.depth, def.name,
-                                                           i == 0 ? marks : std::vector<RoadSurfaceMesh::TopMark>{});
+        Platform::Mesh mesh =
+            !dressed ? Platform::MeshBuilder::ExtrudeProfile(def)
+            : whole  ? RoadSurfaceMesh::BuildPainted(def.outline, def.floorY, RoadMarkedDepth, def.name, *whole)
+                     : RoadSurfaceMesh::Build(def.outline, def.floorY, def.depth, def.name,
+                                             i == 0 ? marks : std::vector<RoadSurfaceMesh::TopMark>{});
         prepared.roadMeshes.push_back(std::make_shared<Platform::Mesh>(std::move(mesh)));
     }
     for (std::size_t i = 0; i < plan.solids.size(); ++i) {
@@ -147,7 +147,7 @@ void Build(const Prepared& prepared, const Palette& materials, Platform::SceneOb
         LevelRoadBlock& block = kind.addTo(root);
         block.sizeHints = plan.sizeHints;
         for (const RoadLook::Stretch& stretch : prepared.stretches)
-            block.markedStretches.push_back({stretch.from, stretch.to, stretch.scale});
+            block.markedStretches.push_back({stretch.kind, stretch.from, stretch.to, stretch.scale});
         if (kind.carriesPieces) root.AddComponent<Quarnix::Utils::RagdollRestore>();
         Platform::SceneObject& marker = scene.CreateObject("endPosition", &root);
         marker.GetTransform().SetLocalPosition(plan.end);

@@ -16,7 +16,7 @@ namespace Velomire {
 /// - a slowing patch: the main road inside a trigger that slows a wheel.
 class RoadLook {
 public:
-    enum class Kind { Deck, Ceiling, Gap, Slow };
+    using Kind = LevelRoadBlock::Marking;
 
     /// Wheel scale a stretch asks for when it asks for none in particular (a lone slowing patch).
     static constexpr float NoScale = -1.0f;

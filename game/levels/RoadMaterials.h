@@ -16,6 +16,11 @@ inline constexpr float RoadDrawFront = -0.8f;
 /// How deep the drawn road reaches behind its front face, metres: past the opponent's lane (z = 1).
 inline constexpr float RoadDrawDepth = 2.8f;
 
+/// How deep a stretch that asks for a size is drawn, metres: past the rest of the road, so that in
+/// the race framing its far edge (z = 6) comes into the picture about 47 m ahead of the wheel, over
+/// 1.5 s at top speed, while the road's own back edge shows only some 30 m ahead.
+inline constexpr float RoadMarkedDepth = 6.8f;
+
 /// The shared materials every road block is drawn with. RegisterContentKinds adds one instance to
 /// the resources; the colour schemes write "_Color" into the two road materials.
 class RoadMaterials : public Platform::DataAsset {

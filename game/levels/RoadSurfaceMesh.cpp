@@ -118,18 +118,20 @@ Platform::Mesh Dress(const std::vector<Vector2>& given, float floorY, float dept
             const int stripe = Cell(x0, length) & 1;
             Color colour = Grey(kStripeShades[stripe]);
             int subMesh = 1;
+            float back = depth;
             if (whole) {
                 colour = whole->top[stripe];
             } else if (mark) {
                 colour = mark->paint->top[stripe];
                 subMesh = 2;
+                back = mark->depth;
             }
             const float y0 = SurfaceAt(a, b, x0);
             const float y1 = SurfaceAt(a, b, x1);
             const int f0 = g.Add({x0, y0, 0.0f}, colour);
             const int f1 = g.Add({x1, y1, 0.0f}, colour);
-            const int b1 = g.Add({x1, y1, depth}, colour);
-            const int b0 = g.Add({x0, y0, depth}, colour);
+            const int b1 = g.Add({x1, y1, back}, colour);
+            const int b0 = g.Add({x0, y0, back}, colour);
             g.Quad(subMesh, f0, b0, b1, f1);
             x0 = x1;
         }

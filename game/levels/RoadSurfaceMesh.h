@@ -43,6 +43,8 @@ public:
         float from = 0.0f;
         float to = 0.0f;
         const Paint* paint = nullptr;
+        /// How far back its top reaches, metres; it may reach past the rest of the road.
+        float depth = 0.0f;
     };
 
     RoadSurfaceMesh() = delete;
