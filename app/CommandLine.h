@@ -10,13 +10,15 @@ namespace Velomire::App {
 /// What the player or a script asked for on the command line.
 struct Options {
     bool headless = false;
-    /// Frames to run headless; 0 = until the game ends by itself (bots) or forever.
+    /// Frames to run headless without a bot (--headless needs these or a bot); 0 boots and stops.
     long long frames = 0;
     std::string dataDir;
     std::string assetsDir;
     std::optional<std::uint64_t> seed;
     std::string autoplay;
     int levels = 0;
+    /// With a headless bot: a CSV file of every attempt's opponent multiplier and gap per frame.
+    std::string traceFile;
     bool checkAssets = false;
     std::string screenshotFile;
     double screenshotAt = 0.0;
@@ -55,7 +57,8 @@ struct ParseResult {
     std::string message;
 };
 
-/// Reads argv. A bad flag or number gives one clear line and a non-zero exit code.
+/// Reads argv. A bad flag or value, options that cannot work together and a long option written
+/// with one dash give one line, safe to print, and exit code 2; --help gives exit code 0.
 ParseResult ParseCommandLine(int argc, const char* const* argv);
 
 /// For a parse that stops the program: prints its message (help to standard output, an error to

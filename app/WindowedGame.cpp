@@ -13,6 +13,7 @@
 #include "platform/haptics/Haptics.h"
 #include "platform/render/Camera.h"
 #include "platform/sdl/SdlAudio.h"
+#include "platform/sdl/SdlFontCheck.h"
 #include "platform/sdl/SdlFontFiles.h"
 #include "platform/sdl/SdlFramePacer.h"
 #include "platform/sdl/SdlHaptics.h"
@@ -95,12 +96,13 @@ int WindowedGame::Run() {
     windowDef.fullscreen = def.fullscreen && !windowDef.hidden;
     // The icons travel with the rest of the content, so --assets moves them too.
     const Platform::SearchPath::Result sprites = FindSprites(runtime.GetAssetsFolder());
-    const FontLocation fonts = FindFonts(runtime.GetAssetsFolder(), Platform::ProgramFile());
+    const FontLocation fonts = FindFonts(runtime.GetAssetsFolder(), Platform::ProgramFile(), &Platform::CheckFontFile);
     for (const std::string* problem : {&sprites.error, &fonts.error}) {
         if (problem->empty()) continue;
-        std::fprintf(stderr, "velomire: %s\n", problem->c_str());
+        std::fprintf(stderr, "velomire: %s\n", Platform::PrintableLine(*problem).c_str());
         return 1;
     }
+    for (const std::string& fallback : fonts.fallbacks) Platform::Log::Warning(fallback);
     windowDef.render.spriteFolder = sprites.found.string();
     windowDef.render.fonts.regular = fonts.regular.string();
     windowDef.render.fonts.bold = fonts.bold.string();
@@ -111,13 +113,13 @@ int WindowedGame::Run() {
     std::string error;
     std::unique_ptr<Platform::SdlWindow> window = Platform::SdlWindow::Create(windowDef, error);
     if (!window) {
-        std::fprintf(stderr, "velomire: %s\n", error.c_str());
+        std::fprintf(stderr, "velomire: %s\n", Platform::PrintableLine(error).c_str());
         return 1;
     }
     std::unique_ptr<Platform::SdlTextMeasurer> measurer =
         Platform::SdlTextMeasurer::Create(windowDef.render.fonts, error);
     if (!measurer) {
-        std::fprintf(stderr, "velomire: %s\n", error.c_str());
+        std::fprintf(stderr, "velomire: %s\n", Platform::PrintableLine(error).c_str());
         return 1;
     }
     Platform::TextMeasurer::Set(measurer.get());
@@ -146,7 +148,7 @@ int WindowedGame::Run() {
         if (capturing && scene.GetTime().time >= options.screenshotAt) {
             shotTaken = true;
             if (!backend.SaveScreenshot(options.screenshotFile, error)) {
-                std::fprintf(stderr, "velomire: %s\n", error.c_str());
+                std::fprintf(stderr, "velomire: %s\n", Platform::PrintableLine(error).c_str());
                 exitCode = 1;
             }
             return false;

@@ -70,6 +70,14 @@ void SdlAudio::SetHum(float frequency, float volume) {
     SDL_UnlockAudioDevice(device);
 }
 
+int SdlAudio::GetPlayingCount() const {
+    if (device == 0) return 0;
+    SDL_LockAudioDevice(device);
+    const int playing = mixer->GetPlayingCount();
+    SDL_UnlockAudioDevice(device);
+    return playing;
+}
+
 std::string SdlAudio::GetDriverName() const {
     if (device == 0) return {};
     const char* name = SDL_GetCurrentAudioDriver();

@@ -45,6 +45,14 @@ bool RenderDriverAsked() {
 
 }  // namespace
 
+RendererChoice ChooseRenderer(const RendererFacts& facts) {
+    using Reason = RendererChoice::Reason;
+    if (facts.softwareAsked) return {Reason::SoftwareAsked, true, true};
+    if (!facts.gpuStarted) return {Reason::NoGpu, true, false};
+    if (!facts.emulatedGpu.empty() && !facts.driverAsked) return {Reason::EmulatedGpu, true, true};
+    return {Reason::Gpu, false, false};
+}
+
 std::unique_ptr<SdlWindow> SdlWindow::Create(const Def& def, std::string& error) {
     if (def.width < 1 || def.height < 1) {
         error = "cannot open the window: its size must be positive, got " + std::to_string(def.width) + " x " +
@@ -93,28 +101,36 @@ std::unique_ptr<SdlWindow> SdlWindow::Create(const Def& def, std::string& error)
     }
 
     const Uint32 vsync = def.vsync ? SDL_RENDERER_PRESENTVSYNC : 0;
-    bool straightToWindow = def.softwareRenderer;
+    RendererFacts facts;
+    facts.softwareAsked = def.softwareRenderer;
     if (!def.softwareRenderer) {
         w->renderer = SDL_CreateRenderer(w->window, -1, SDL_RENDERER_ACCELERATED | vsync);
-        if (!w->renderer) {
-            Log::Warning(std::string("No GPU renderer for the window (") + SDL_GetError() + "); drawing in software.");
-        } else if (const std::string emulated = EmulatedGpuName(); !emulated.empty() && !RenderDriverAsked()) {
-            // A driver that rasterises on the CPU costs several milliseconds per full-screen picture
-            // (measured under Xvfb: 3.7 ms of CPU to copy one 540 x 960 texture, against 0.1 ms
-            // for SDL's own software blit), so on such a machine the game draws in software.
-            Log::Info("The GPU driver draws on the CPU (" + emulated +
-                      "); drawing with SDL's software renderer instead, straight into the window.");
-            SDL_DestroyRenderer(w->renderer);
-            w->renderer = nullptr;
-            straightToWindow = true;
+        facts.gpuStarted = w->renderer != nullptr;
+        if (facts.gpuStarted) {
+            facts.emulatedGpu = EmulatedGpuName();
+            facts.driverAsked = RenderDriverAsked();
         }
     }
-    if (!w->renderer) {
+    const RendererChoice choice = ChooseRenderer(facts);
+    if (choice.reason == RendererChoice::Reason::NoGpu) {
+        Log::Warning(std::string("No GPU renderer for the window (") + SDL_GetError() + "); drawing in software.");
+    } else if (choice.reason == RendererChoice::Reason::EmulatedGpu) {
+        // A driver that rasterises on the CPU costs several milliseconds per full-screen picture
+        // (measured under Xvfb: 3.7 ms of CPU to copy one 540 x 960 texture, against 0.1 ms
+        // for SDL's own software blit), so on such a machine the game draws in software.
+        Log::Info("The GPU driver draws on the CPU (" + facts.emulatedGpu +
+                  "); drawing with SDL's software renderer instead, straight into the window.");
+    }
+    if (choice.software && w->renderer) {
+        SDL_DestroyRenderer(w->renderer);
+        w->renderer = nullptr;
+    }
+    if (choice.software) {
         // Software drawing chosen goes straight to the window: by default SDL would show the
         // window's surface through an OpenGL texture, loading the GPU driver after all.
-        if (straightToWindow) SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+        if (choice.straightToWindow) SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
         w->renderer = SDL_CreateRenderer(w->window, -1, SDL_RENDERER_SOFTWARE | vsync);
-        if (straightToWindow) SDL_ResetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION);
+        if (choice.straightToWindow) SDL_ResetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION);
     }
     if (!w->renderer) {
         error = std::string("cannot start a renderer for the window: ") + SDL_GetError();

@@ -25,6 +25,45 @@ class Canvas;
 class PointerSink;
 class Scene;
 
+/// What the window knows when it picks its renderer.
+struct RendererFacts {
+    /// The window was asked to draw in software (SdlWindow::Def::softwareRenderer).
+    bool softwareAsked = false;
+    /// SDL started a GPU renderer for the window (only tried when software was not asked).
+    bool gpuStarted = false;
+    /// The OpenGL driver behind that renderer when it rasterises on the CPU, e.g. "llvmpipe
+    /// (LLVM 15.0.6, 256 bits)"; empty for a real GPU or a renderer that is not OpenGL.
+    std::string emulatedGpu;
+    /// A renderer was named in SDL_RENDER_DRIVER: it is used as asked, emulated or not.
+    bool driverAsked = false;
+};
+
+/// Which renderer the window draws with, and why.
+struct RendererChoice {
+    enum class Reason {
+        /// A GPU renderer started on a real GPU, or on an emulated one that was named.
+        Gpu,
+        /// Software was asked for.
+        SoftwareAsked,
+        /// No GPU renderer started: software is the fallback (worth a warning).
+        NoGpu,
+        /// The GPU driver rasterises on the CPU, slower than SDL's own software drawing.
+        EmulatedGpu,
+    };
+    Reason reason = Reason::Gpu;
+    /// Draws with SDL's software renderer.
+    bool software = false;
+    /// The software drawing goes straight into the window's surface, not through an OpenGL
+    /// texture (which would load the GPU driver after all). Only when software was chosen, not
+    /// fallen back to: with no GPU renderer SDL's own way of showing the surface is kept.
+    bool straightToWindow = false;
+};
+
+/// Picks the window's renderer from what is known; no SDL call. Software when asked; software
+/// when no GPU renderer starts; software straight into the window when the GPU driver emulates
+/// a GPU on the CPU, unless SDL_RENDER_DRIVER named the renderer; otherwise the GPU renderer.
+RendererChoice ChooseRenderer(const RendererFacts& facts);
+
 /// The game's window: portrait, resizable, with its renderer and render backend, and the event
 /// pump. Each PumpEvents turns SDL's events into what the game understands: mouse and finger
 /// presses into pointer down / drag / up for the pointer sink (see SdlPointerTranslator); focus

@@ -1,9 +1,9 @@
 #include "platform/engine/Application.h"
-#include "platform/engine/ClassState.h"
 #include "platform/engine/Component.h"
 #include "platform/engine/Scene.h"
 #include "platform/render/Camera.h"
 #include "platform/sdl/SdlWindow.h"
+#include "platform/state/ClassState.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/PointerSink.h"
 
