@@ -189,6 +189,10 @@ ParseResult ParseCommandLine(int argc, const char* const* argv) {
                        "A bot plays: idle, big, small or smart (in a window on real time unless --headless)")
             ->check(CLI::IsMember({"idle", "big", "small", "smart"}));
     auto* levelsOption = app.add_option("--levels", o.levels, "Level attempts the bot plays")->check(WholeNumber(1));
+    auto* traceOption = app.add_option(
+        "--trace", o.traceFile,
+        "With --headless --autoplay: write each race's opponent multiplier and gap per frame to this CSV "
+        "file");
     app.add_flag("--check-assets", o.checkAssets, "Validate all content, print every problem, exit 1 if any");
     std::vector<std::string> taps;
     auto* tapOption =
@@ -213,9 +217,9 @@ ParseResult ParseCommandLine(int argc, const char* const* argv) {
     bool version = false;
     app.add_flag("--version", version, "Print the version and exit");
     // What only a run of the game uses; --check-assets reads the content and stops.
-    const std::vector<CLI::Option*> runOptions = {autoplayOption,  levelsOption, framesOption,     dataDirOption,
-                                                  analyticsOption, seedOption,   screenshotOption, atOption,
-                                                  tapOption,       quitOption,   windowOption,     fullscreenOption};
+    const std::vector<CLI::Option*> runOptions = {
+        autoplayOption, levelsOption, framesOption, dataDirOption, analyticsOption,  seedOption, screenshotOption,
+        atOption,       tapOption,    quitOption,   windowOption,  fullscreenOption, traceOption};
 
     if (const std::string oneDash = OneDashLongOption(app, argc, argv); !oneDash.empty()) {
         return Refuse(result,
@@ -306,6 +310,15 @@ ParseResult ParseCommandLine(int argc, const char* const* argv) {
         return Refuse(result,
                       "--headless needs something to run: --frames N (frames to run without a window) or "
                       "--autoplay STRATEGY --levels N (a bot that plays)");
+    }
+    if (!o.traceFile.empty() && (!o.headless || o.autoplay.empty())) {
+        return Refuse(result,
+                      "--trace records the races of a bot playing --headless; give it with --headless --autoplay");
+    }
+    if (!o.traceFile.empty()) {
+        const std::string problem = CannotWrite(o.traceFile);
+        if (!problem.empty())
+            return Refuse(result, "--trace " + o.traceFile + ": cannot write there (" + problem + ")");
     }
     if (!o.screenshotFile.empty()) {
         const std::string problem = CannotWrite(o.screenshotFile);

@@ -17,6 +17,8 @@ struct Options {
     std::optional<std::uint64_t> seed;
     std::string autoplay;
     int levels = 0;
+    /// With a headless bot: a CSV file of every attempt's opponent multiplier and gap per frame.
+    std::string traceFile;
     bool checkAssets = false;
     std::string screenshotFile;
     double screenshotAt = 0.0;

@@ -217,7 +217,20 @@ int GameRuntime::Run() {
     // watched, and a screenshot is always taken through the window path, which draws every frame.
     if (!options.autoplay.empty() && options.headless && options.screenshotFile.empty()) {
         Autoplay bot(*this, BotStrategy::Create(options.autoplay, options.seed.value_or(0)));
+        std::FILE* trace = nullptr;
+        if (!options.traceFile.empty()) {
+            trace = std::fopen(options.traceFile.c_str(), "w");
+            if (!trace) {
+                std::fprintf(stderr, "velomire: --trace %s: cannot open it for writing\n", options.traceFile.c_str());
+                return 1;
+            }
+            bot.SetTraceOut(trace);
+        }
         bool finished = bot.Play(options.levels, stdout);
+        if (trace && std::fclose(trace) != 0) {
+            std::fprintf(stderr, "velomire: --trace %s: could not finish writing it\n", options.traceFile.c_str());
+            finished = false;
+        }
         return finished && Platform::Log::ErrorCount() == errorsAtStart ? 0 : 1;
     }
     if (options.headless && options.autoplay.empty()) {
