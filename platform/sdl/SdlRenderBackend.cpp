@@ -240,6 +240,7 @@ void SdlRenderBackend::SetRetainedFrame(bool value) {
 FrameDamage::Box SdlRenderBackend::MarkFrame(const Backdrop* backdrop, const Camera* camera, Color background,
                                              Vector2 size) {
     damage.Begin(static_cast<int>(size.x), static_cast<int>(size.y));
+    wholePictures.clear();
     // The overlay draws straight from its components' hooks, outside these lists; when it goes,
     // what lay under it must come back.
     if (overlayVisible || overlayDrawn) damage.MarkEverything();
@@ -269,7 +270,9 @@ FrameDamage::Box SdlRenderBackend::MarkFrame(const Backdrop* backdrop, const Cam
             xy[k * 2] = corners[k].x;
             xy[k * 2 + 1] = corners[k].y;
         }
-        damage.MarkPoints(look, xy, 4);
+        const FrameDamage::Box box = FrameDamage::BoundsOf(xy, 4);
+        damage.Mark(look, box);
+        wholePictures.push_back(box);
     };
     for (const WorldGeometryBuilder::TextQuad& quad : worldTexts) markQuad(quad.look, quad.corners);
     markTriangles(worldVertices, 0, static_cast<int>(worldVertices.size()));
@@ -291,10 +294,31 @@ FrameDamage::Box SdlRenderBackend::MarkFrame(const Backdrop* backdrop, const Cam
             // Whole pixels a quarter-turned label is moved to stay within the marked margin.
             float xy[8];
             TurnedCorners(item, dst, xy);
-            damage.MarkPoints(item.look, xy, 4);
+            const FrameDamage::Box box = FrameDamage::BoundsOf(xy, 4);
+            damage.Mark(item.look, box);
+            if (!item.IsUpright() || dst.w != static_cast<float>(raster->width) ||
+                dst.h != static_cast<float>(raster->height)) {
+                wholePictures.push_back(box);
+            }
         }
     }
-    return damage.Finish();
+    FrameDamage::Box area = damage.Finish();
+    // A stretched or turned picture the area reaches is taken in whole, and what that adds may
+    // reach another one.
+    const FrameDamage::Box screen{0, 0, static_cast<int>(size.x), static_cast<int>(size.y)};
+    for (bool grown = !area.IsEmpty(); grown;) {
+        grown = false;
+        for (const FrameDamage::Box& box : wholePictures) {
+            if (!FrameDamage::Overlaps(box, area)) continue;
+            const FrameDamage::Box joined{
+                std::max(std::min(area.x0, box.x0), screen.x0), std::max(std::min(area.y0, box.y0), screen.y0),
+                std::min(std::max(area.x1, box.x1), screen.x1), std::min(std::max(area.y1, box.y1), screen.y1)};
+            if (joined == area) continue;
+            area = joined;
+            grown = true;
+        }
+    }
+    return area;
 }
 
 const Backdrop* SdlRenderBackend::PrepareBackdrop(const Scene& scene, Vector2 size) {

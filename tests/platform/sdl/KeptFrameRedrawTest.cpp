@@ -25,6 +25,8 @@ constexpr int kHeight = 480;
 
 /// A label, a plain image, a sprite image, a lit box and a world label, drawn by two backends:
 /// one whole every frame, one into a target that keeps its pixels and redraws only what changed.
+/// The world label lies under the label and the plate overlaps the sprite, so a redraw around one
+/// cuts into the stretched picture of the other.
 struct Stage {
     Stage() {
         SdlRenderBackend::Settings settings;
@@ -38,7 +40,7 @@ struct Stage {
         scene.AddSystem<RenderSettings>().SetBackgroundColor({0.15f, 0.2f, 0.25f});
         box = &SdlTesting::AddBox(scene, "Box", {0.0f, 0.0f, 0.0f}, {2.0f, 2.0f, 2.0f}, {0.8f, 0.3f, 0.2f});
         worldLabel = &scene.CreateObject("Tile value").AddComponent<Text>();
-        worldLabel->GetTransform().SetPosition({2.2f, 0.0f, 0.0f});
+        worldLabel->GetTransform().SetPosition({0.0f, 3.2f, 0.0f});
         worldLabel->SetText("x25");
         worldLabel->SetFontSize(64.0f);
 
@@ -49,9 +51,9 @@ struct Stage {
         label->SetFontSize(96.0f);
         label->SetAlignment(TextAlignment::UpperLeft);
         label->SetColor({0.9f, 0.9f, 0.3f});
-        image = &Rect(canvas, "Plate", {-250.0f, -500.0f}, {300.0f, 200.0f}).AddComponent<Image>();
+        image = &Rect(canvas, "Plate", {-100.0f, -500.0f}, {300.0f, 200.0f}).AddComponent<Image>();
         image->SetColor({0.2f, 0.7f, 0.4f});
-        sprite = &Rect(canvas, "Finger", {250.0f, -500.0f}, {240.0f, 240.0f}).AddComponent<Image>();
+        sprite = &Rect(canvas, "Finger", {120.0f, -500.0f}, {240.0f, 240.0f}).AddComponent<Image>();
         sprite->SetSprite("finger");
     }
 
@@ -138,7 +140,7 @@ TEST(KeptFrameRedrawTest, EachVisiblePropertyOfALabelAnImageAndAMeshChangedAlone
          }},
         {"image place",
          [](Stage& s) {
-             s.image->GetComponent<RectTransform>()->SetAnchoredPosition({-220.0f, -480.0f});
+             s.image->GetComponent<RectTransform>()->SetAnchoredPosition({-70.0f, -480.0f});
          }},
         {"image size",
          [](Stage& s) {
