@@ -174,7 +174,11 @@ ParseResult ParseCommandLine(int argc, const char* const* argv) {
         "Content is read from --assets DIR, else from the folder in VELOMIRE_ASSETS, else from "
         "../share/velomire/assets beside the program (a build folder's program reads its source tree's).\n"
         "Progress is kept in velomire.db in --data-dir DIR, else in $XDG_DATA_HOME/velomire, else in "
-        "~/.local/share/velomire.");
+        "~/.local/share/velomire.\n"
+        "In the window, drag up and down, hold Up/W or Down/S, turn the mouse wheel, or push a game "
+        "controller's left stick or its triggers to grow and shrink the wheel; Space, Enter or A tap (Start "
+        "on the start screen); Escape or B close the settings, and Escape then quits; F11 or Alt+Enter "
+        "toggle fullscreen.");
     app.add_flag("--headless", o.headless, "Run without a window or GPU (fixed 1/60 s frame clock)");
     auto* framesOption =
         app.add_option("--frames", o.frames, "Frames to run headless, then exit")->check(WholeNumber(0));

@@ -198,12 +198,6 @@ void SdlWindow::OpenController(int deviceIndex) {
     }
 }
 
-int SdlWindow::GetControllerCount() const {
-    int count = 0;
-    for (const SDL_GameController* controller : controllers) count += controller != nullptr ? 1 : 0;
-    return count;
-}
-
 void SdlWindow::SetFullscreen(bool on) {
     if (on == IsFullscreen()) return;
     if (on) NoteWindowedSize();

@@ -131,8 +131,6 @@ public:
     /// Starts listening to game controllers: those plugged in now and any plugged in later.
     /// Separate from opening the window, since scanning the devices takes a while.
     void StartControllers();
-    /// Controllers open now.
-    int GetControllerCount() const;
 
     /// Enters fullscreen on the desktop's resolution, or leaves it for the windowed size.
     void SetFullscreen(bool on);

@@ -201,6 +201,9 @@ TEST_F(CheckAssetsTest, EachBrokenPieceOfContentIsOneLineNamingWhatAndWhere) {
          },
          "levels/level16.json: type: \"Level\\u009b\\n\" is not a known content kind (expected one of: " +
              KnownKinds() + ")"},
+        {"a file name of control characters",
+         [](const fs::path& f) { std::ofstream(f / "levels" / "lev\x1b[2J\nel.json") << "["; },
+         "levels/lev\\x1b[2J\\nel.json: (file): is not valid JSON at byte 2 (expected a JSON object)"},
         {"a wheel far too big",
          [](const fs::path& f) {
              json scene = ReadJson(f / "scene.json");

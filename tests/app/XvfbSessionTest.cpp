@@ -324,7 +324,13 @@ TEST_F(XvfbSessionTest, StandardErrorHoldsOnlyTheGamesOwnLinesAtStartUp) {
     ASSERT_GE(fd, 0);
     TestSupport::SubprocessDef def;
     def.argv = {program, "--data-dir", (folder / "data").string(), "--quit-after-frames", "30"};
-    std::vector<std::string> environment = {"DISPLAY=" + xvfb->GetName(), "HOME=" + folder.string()};
+    // As in this process (see top), a sanitizer build's program would report libdbus's buffers at
+    // exit, and the GPU driver's if it loaded one: it draws in software, and libdbus is let be.
+    const fs::path suppressions = folder / "lsan.supp";
+    std::ofstream(suppressions) << "leak:libdbus-1.so\n";
+    std::vector<std::string> environment = {"DISPLAY=" + xvfb->GetName(), "HOME=" + folder.string(),
+                                            "SDL_RENDER_DRIVER=software", "SDL_FRAMEBUFFER_ACCELERATION=0",
+                                            "LSAN_OPTIONS=print_suppressions=0:suppressions=" + suppressions.string()};
     for (const char* keep : {"PATH", "VELOMIRE_ASSETS", "SDL_AUDIODRIVER"}) {
         if (const char* value = std::getenv(keep)) environment.push_back(std::string(keep) + "=" + value);
     }
