@@ -4,7 +4,7 @@
 "use strict";
 
 const CACHE = "velomire-v1";
-const FILES = ["./", "index.html", "index.js", "index.wasm", "index.data", "manifest.webmanifest", "icon.svg"];
+const FILES = ["./", "index.html", "index.js", "index.wasm", "index.data", "manifest.webmanifest", "icon.svg", "lifecycle.js"];
 
 self.addEventListener("install", (event) => {
   event.waitUntil(caches.open(CACHE).then((cache) => cache.addAll(FILES)).then(() => self.skipWaiting()));
