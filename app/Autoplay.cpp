@@ -12,6 +12,7 @@
 #include "game/camera/MainCamera.h"
 #include "game/economy/CoinsManager.h"
 #include "game/flow/GameManager.h"
+#include "game/levels/GenerationManager.h"
 #include "game/levels/LevelRoadBlock.h"
 #include "game/levels/LevelsManager.h"
 #include "game/vehicles/Character.h"
@@ -90,6 +91,8 @@ void Autoplay::OnGameStarted() {
     resultIn = false;
     leadMeters.reset();
     crossSpeed.reset();
+    trace.clear();
+    traceClosed = false;
     inFlightScale = 0.0f;
     EnterPhase(Phase::Racing);
 }
@@ -166,6 +169,7 @@ Autoplay::Progress Autoplay::Step(int attempts) {
     } else {
         runtime.Frame();
     }
+    if (phase == Phase::Racing && !resultIn) SampleRace();
     if (phase == Phase::Racing && !resultIn && time.time - raceStart > kMaxRaceSeconds) {
         Platform::Log::Error("autoplay: level " + std::to_string(LevelsManager::GetLevel()) +
                              " did not finish within " + std::to_string(static_cast<int>(kMaxRaceSeconds)) +
@@ -227,11 +231,18 @@ bool Autoplay::Frame() {
                 r.tile = RestingTileIndex();
                 r.leadMeters = leadMeters;
                 r.crossSpeed = crossSpeed;
-                results.push_back(r);
+                r.trace = std::move(trace);
+                trace.clear();
                 if (out) {
                     std::fprintf(out, "%s\n", r.ToJsonLine().c_str());
                     std::fflush(out);
                 }
+                if (traceOut) {
+                    WriteTrace(r, traceOut, !traceHeaderWritten);
+                    traceHeaderWritten = true;
+                    std::fflush(traceOut);
+                }
+                results.push_back(std::move(r));
                 EnterPhase(Phase::Result);
                 break;
             }
@@ -379,6 +390,29 @@ void Autoplay::DragTouchpad(float dy) {
     fingerAt = fingerAt + e.delta;
     e.position = fingerAt;
     events->OnPointerDrag(e);
+}
+
+void Autoplay::SampleRace() {
+    if (traceClosed) return;
+    Character* player = PlayerManager::GetPlayer();
+    Character* opponent = OpponentManager::GetOpponent();
+    if (!player || !opponent) return;
+    // Past the end the opponent brakes on the tiles; that is no longer its race pace.
+    if (opponent->GetPositionX() > GenerationManager::GetLevelLength()) {
+        traceClosed = true;
+        return;
+    }
+    RaceSample sample;
+    sample.time = static_cast<float>(runtime.GetScene().GetTime().time - raceStart);
+    sample.opponentMultiplier = opponent->GetSpeedMutliplier();
+    sample.gapMeters = opponent->GetPositionX() - player->GetPositionX();
+    trace.push_back(sample);
+}
+
+void Autoplay::WriteTrace(const AttemptResult& attempt, std::FILE* file, bool header) {
+    if (header) std::fprintf(file, "level,time,multiplier,gap\n");
+    for (const RaceSample& s : attempt.trace)
+        std::fprintf(file, "%d,%.3f,%.4f,%.3f\n", attempt.level, s.time, s.opponentMultiplier, s.gapMeters);
 }
 
 int Autoplay::RestingTileIndex() const {

@@ -38,6 +38,16 @@ namespace Velomire::App {
 
 class GameRuntime;
 
+/// The duel at one frame of a race: how hard the opponent is driven and where it is.
+struct RaceSample {
+    /// Game seconds since the start signal.
+    float time = 0.0f;
+    /// The opponent's speed multiplier.
+    float opponentMultiplier = 0.0f;
+    /// Opponent x minus player x, in metres: positive while the opponent is ahead.
+    float gapMeters = 0.0f;
+};
+
 /// One finished level attempt, as the bot reports it.
 struct AttemptResult {
     int level = 0;
@@ -53,6 +63,9 @@ struct AttemptResult {
     std::optional<double> leadMeters;
     /// The player's speed in m/s as it crossed the end; absent when it never crossed.
     std::optional<double> crossSpeed;
+    /// Every frame from the start signal until the opponent reached the end of the track (or the
+    /// result came first); not part of the JSON line.
+    std::vector<RaceSample> trace;
 
     /// {"level":L,"result":"win"|"lose","coins_on_level":C,"coins_total":T,"race_time":S,"tile":K,
     ///  "lead_m":M,"cross_speed":V}; a value never measured is written as null.
@@ -84,6 +97,11 @@ public:
     void SetAfterFrame(AfterFrame hook) { afterFrame = std::move(hook); }
     /// Sets how a frame is run: a window runs it on real time after taking its input.
     void SetRunFrame(RunFrame hook) { runFrame = std::move(hook); }
+    /// Where each attempt's trace goes as the attempt ends, as CSV rows
+    /// "level,time,multiplier,gap" (see RaceSample) under one header; nullptr (the default) for nowhere.
+    void SetTraceOut(std::FILE* file) { traceOut = file; }
+    /// Writes the header and rows of one attempt's trace.
+    static void WriteTrace(const AttemptResult& attempt, std::FILE* file, bool header);
 
     /// Plays `attempts` attempts, writing one JSON line per attempt to `out`, each flushed as its
     /// attempt ends, so a run stopped half-way has reported every attempt it finished. Returns
@@ -135,6 +153,8 @@ private:
     void Tap(Platform::Vector2 screenPoint);
     Platform::Vector2 TouchpadPoint() const;
     int RestingTileIndex() const;
+    /// Adds this frame to the race's trace while the opponent is still short of the end.
+    void SampleRace();
 
     GameRuntime& runtime;
     std::unique_ptr<BotStrategy> strategy;
@@ -145,6 +165,10 @@ private:
     std::vector<AttemptResult> results;
     std::optional<double> leadMeters;
     std::optional<double> crossSpeed;
+    std::vector<RaceSample> trace;
+    bool traceClosed = false;
+    std::FILE* traceOut = nullptr;
+    bool traceHeaderWritten = false;
     std::vector<LevelRoadBlock*> blocks;
     Platform::EventSystem* events = nullptr;
     UI::Splash* splash = nullptr;

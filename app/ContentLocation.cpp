@@ -1,5 +1,7 @@
 #include "app/ContentLocation.h"
 
+#include "platform/engine/Resources.h"
+
 #include <cstdlib>
 #include <system_error>
 
@@ -78,14 +80,67 @@ Platform::SearchPath FontSearch(const std::string& fileName, const fs::path& con
     return search;
 }
 
-FontLocation FindFonts(const fs::path& contentFolder, const fs::path& programFile) {
+FontLocation FindFonts(const fs::path& contentFolder, const fs::path& programFile,
+                       const Platform::SearchPath::Check& check) {
     FontLocation location;
-    Platform::SearchPath::Result regular = FontSearch("DejaVuSans.ttf", contentFolder, programFile).FindFile("font");
-    Platform::SearchPath::Result bold = FontSearch("DejaVuSans-Bold.ttf", contentFolder, programFile).FindFile("font");
-    location.regular = regular.found;
-    location.bold = bold.found;
-    location.error = !regular ? regular.error : bold.error;
+    auto find = [&](const char* name, fs::path& found) -> std::string {
+        const Platform::SearchPath search = FontSearch(name, contentFolder, programFile);
+        Platform::SearchPath::Result result = check ? search.FindFile("font", check) : search.FindFile("font");
+        found = result.found;
+        if (result) {
+            for (const std::string& line : result.passedOver) {
+                location.fallbacks.push_back("the font " + line + "; text is drawn with " + found.string() +
+                                             " instead");
+            }
+        }
+        return result.error;
+    };
+    const std::string regularError = find("DejaVuSans.ttf", location.regular);
+    const std::string boldError = find("DejaVuSans-Bold.ttf", location.bold);
+    location.error = !regularError.empty() ? regularError : boldError;
     return location;
+}
+
+bool CheckContentLayout(const fs::path& folder, Platform::ContentProblems& problems) {
+    struct Entry {
+        const char* name;
+        bool folder;
+        const char* expected;
+    };
+    static const Entry entries[] = {
+        {"scene.json", false, "the scene's tuning values, a SceneValues file"},
+        {"blocks", true, "the folder of road-block files, blocks/*.json"},
+        {"levels", true, "the folder of level files, levels/*.json"},
+        {"schemes", true, "the folder of colour-scheme files, schemes/*.json"},
+        {"sprites", true, "the folder of the game's pictures, sprites/*.png"},
+    };
+    std::error_code ec;
+    if (!fs::is_directory(folder, ec)) {
+        problems.Add(folder.string(), "(folder)", "is not a readable folder (expected the game's content folder)");
+        return false;
+    }
+    std::vector<std::pair<const Entry*, std::string>> wrong;
+    for (const Entry& entry : entries) {
+        const fs::path path = folder / entry.name;
+        const fs::file_status status = fs::status(path, ec);
+        if (!fs::exists(fs::symlink_status(path, ec))) {
+            wrong.push_back({&entry, "is missing"});
+        } else if (entry.folder && !fs::is_directory(status)) {
+            const std::string kind = Platform::Resources::NotAFile(path);
+            wrong.push_back({&entry, "is " + (kind.empty() ? std::string("a file") : kind) + ", not a folder"});
+        } else if (!entry.folder && !fs::is_regular_file(status)) {
+            wrong.push_back({&entry, "is " + Platform::Resources::NotAFile(path) + ", not a file"});
+        }
+    }
+    if (wrong.size() == std::size(entries)) {
+        problems.Add(folder.string(), "(folder)",
+                     "is not a content folder (expected scene.json, blocks/, levels/, schemes/ and sprites/ in it)");
+        return false;
+    }
+    for (const auto& [entry, what] : wrong) {
+        problems.Add(entry->name, entry->folder ? "(folder)" : "(file)", what + " (expected " + entry->expected + ")");
+    }
+    return wrong.empty();
 }
 
 Platform::SearchPath::Result FindSprites(const fs::path& contentFolder) {

@@ -4,6 +4,11 @@
 
 #include <filesystem>
 #include <string>
+#include <vector>
+
+namespace Platform {
+struct ContentProblems;
+}  // namespace Platform
 
 namespace Velomire::App {
 
@@ -28,8 +33,20 @@ struct FontLocation {
     std::filesystem::path regular;
     std::filesystem::path bold;
     std::string error;
+    /// One line for each font passed over for the next place (a damaged file, a FIFO), naming the
+    /// font used instead: for the game to say once.
+    std::vector<std::string> fallbacks;
 };
-FontLocation FindFonts(const std::filesystem::path& contentFolder, const std::filesystem::path& programFile);
+/// With `check` (the window's own test of a font file) a place whose file it refuses is passed
+/// over; without, the first regular file is taken.
+FontLocation FindFonts(const std::filesystem::path& contentFolder, const std::filesystem::path& programFile,
+                       const Platform::SearchPath::Check& check = {});
+
+/// The entries every content folder has: scene.json, and the folders blocks/, levels/, schemes/
+/// and sprites/. Checked before anything in the folder is read, so a folder that is no content
+/// (/, /usr, a home folder) is one problem, "is not a content folder", and is not walked; in a
+/// content folder each missing or wrong entry is one problem naming it. True when all are there.
+bool CheckContentLayout(const std::filesystem::path& folder, Platform::ContentProblems& problems);
 
 /// The sprites folder inside the content folder; on failure `error` is one line naming it.
 Platform::SearchPath::Result FindSprites(const std::filesystem::path& contentFolder);

@@ -20,6 +20,7 @@
 #include "platform/engine/Resources.h"
 #include "platform/render/PixelImage.h"
 #include "platform/render/PngFile.h"
+#include "platform/sdl/SdlFontCheck.h"
 #include "platform/storage/Database.h"
 #include "platform/storage/PlayerSettings.h"
 #include "platform/storage/SqliteSettingsStore.h"
@@ -46,13 +47,15 @@ GameRuntime::~GameRuntime() {
     scene.reset();
     // Nothing of this run may outlive it: the services it handed out point into it.
     Velomire::UI::ResetClassState();
+    // The player's progress goes into the file before the analytics events may take its room.
+    if (settings) settings->WritePending();
     analytics.reset();
 }
 
 bool GameRuntime::LocateContent(std::string& error) {
     Platform::SearchPath::Result located = ContentFolderSearch(options.assetsDir).FindFolder("content folder");
     if (!located) {
-        error = "velomire: " + located.error;
+        error = "velomire: " + Platform::PrintableLine(located.error);
         return false;
     }
     assetsFolder = located.found;
@@ -65,7 +68,7 @@ bool GameRuntime::OpenSettings(std::string& error) {
     } else {
         Platform::Database::FolderResult folder = Platform::Database::DefaultDataFolder();
         if (!folder.error.empty()) {
-            error = "velomire: " + folder.error;
+            error = "velomire: " + Platform::PrintableLine(folder.error);
             return false;
         }
         dataFolder = folder.folder;
@@ -74,7 +77,7 @@ bool GameRuntime::OpenSettings(std::string& error) {
     Platform::AnalyticsEndpoint endpoint =
         Platform::AnalyticsEndpoint::FromEnvironment(options.analyticsUrl, endpointError);
     if (!endpointError.empty()) {
-        error = "velomire: " + endpointError;
+        error = "velomire: " + Platform::PrintableLine(endpointError);
         return false;
     }
     Platform::Database::Options dbOptions;
@@ -89,7 +92,7 @@ bool GameRuntime::OpenSettings(std::string& error) {
 #endif
     Platform::Database::OpenResult opened = Platform::Database::Open(dataFolder, dbOptions);
     if (!opened) {
-        error = "velomire: " + opened.error;
+        error = "velomire: " + Platform::PrintableLine(opened.error);
         return false;
     }
     database = std::move(opened.database);
@@ -119,12 +122,12 @@ bool GameRuntime::Start(std::string& error) {
     Platform::Resources& resources = scene->GetResources();
     RegisterContentKinds(resources);
     Platform::ContentProblems problems;
-    resources.LoadFolder(GetAssetsFolder(), problems);
+    if (CheckContentLayout(GetAssetsFolder(), problems)) resources.LoadFolder(GetAssetsFolder(), problems);
     if (problems.Empty()) CheckContent(resources, problems);
     if (problems.Empty()) Velomire::CheckCameraContent(*scene, problems);
     if (!problems.Empty()) {
         error.clear();
-        for (const std::string& line : problems.lines) error += (error.empty() ? "" : "\n") + line;
+        for (const std::string& line : problems.Report()) error += (error.empty() ? "" : "\n") + line;
         return false;
     }
     Platform::Application::SetStartupHook(&Quarnix::Core::AutoLoader::LoadAutoLoadableObjects);
@@ -162,17 +165,38 @@ void GameRuntime::CheckSprites(const std::filesystem::path& folder, Platform::Co
     }
 }
 
+void GameRuntime::CheckFonts(const std::filesystem::path& folder, Platform::ContentProblems& problems) {
+    namespace fs = std::filesystem;
+    // The window passes over a font it cannot use; in the content that is still a broken file.
+    for (const char* name : {"DejaVuSans.ttf", "DejaVuSans-Bold.ttf"}) {
+        const fs::path font = folder / "fonts" / name;
+        std::error_code ec;
+        if (!fs::exists(fs::symlink_status(font, ec))) continue;
+        const std::string relative = std::string("fonts/") + name;
+        if (const std::string kind = Platform::Resources::NotAFile(font); !kind.empty()) {
+            problems.Add(relative, "(file)", "is " + kind + " (expected a TrueType font file)");
+        } else if (const std::string why = Platform::CheckFontFile(font.string()); !why.empty()) {
+            problems.Add(relative, "(file)", "cannot be used as a font: " + why + " (expected a TrueType font file)");
+        }
+    }
+    const FontLocation fonts = FindFonts(folder, Platform::ProgramFile(), &Platform::CheckFontFile);
+    if (!fonts.error.empty()) problems.Add("fonts", "(folder)", "no font the window can use: " + fonts.error);
+}
+
 int GameRuntime::CheckAssets(const std::filesystem::path& folder, std::FILE* out) {
     Platform::Scene scene;
     AddStandardSystems(scene);
     RegisterContentKinds(scene.GetResources());
     Platform::ContentProblems problems;
-    scene.GetResources().LoadFolder(folder, problems);
-    if (problems.Empty()) CheckContent(scene.GetResources(), problems);
-    if (problems.Empty()) Velomire::CheckCameraContent(scene, problems);
-    CheckSprites(folder, problems);
-    for (const std::string& line : problems.lines) std::fprintf(out, "%s\n", line.c_str());
-    if (problems.Empty()) std::fprintf(out, "%s: no problems\n", folder.string().c_str());
+    if (CheckContentLayout(folder, problems)) {
+        scene.GetResources().LoadFolder(folder, problems);
+        if (problems.Empty()) CheckContent(scene.GetResources(), problems);
+        if (problems.Empty()) Velomire::CheckCameraContent(scene, problems);
+        CheckSprites(folder, problems);
+        CheckFonts(folder, problems);
+    }
+    for (const std::string& line : problems.Report()) std::fprintf(out, "%s\n", line.c_str());
+    if (problems.Empty()) std::fprintf(out, "%s: no problems\n", Platform::PrintableLine(folder.string()).c_str());
     return problems.Empty() ? 0 : 1;
 }
 
@@ -196,7 +220,20 @@ int GameRuntime::Run() {
     // watched, and a screenshot is always taken through the window path, which draws every frame.
     if (!options.autoplay.empty() && options.headless && options.screenshotFile.empty()) {
         Autoplay bot(*this, BotStrategy::Create(options.autoplay, options.seed.value_or(0)));
+        std::FILE* trace = nullptr;
+        if (!options.traceFile.empty()) {
+            trace = std::fopen(options.traceFile.c_str(), "w");
+            if (!trace) {
+                std::fprintf(stderr, "velomire: --trace %s: cannot open it for writing\n", options.traceFile.c_str());
+                return 1;
+            }
+            bot.SetTraceOut(trace);
+        }
         bool finished = bot.Play(options.levels, stdout);
+        if (trace && std::fclose(trace) != 0) {
+            std::fprintf(stderr, "velomire: --trace %s: could not finish writing it\n", options.traceFile.c_str());
+            finished = false;
+        }
         return finished && Platform::Log::ErrorCount() == errorsAtStart ? 0 : 1;
     }
     if (options.headless && options.autoplay.empty()) {

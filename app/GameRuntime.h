@@ -40,10 +40,15 @@ public:
     /// One headless frame of 1/60 s.
     void Frame(float dt = 1.0f / 60.0f);
     /// Reads and checks every content file in `folder`, printing each problem as one line
-    /// `file: field: what is wrong (expected ...)`; 0 when there is none, 1 otherwise.
+    /// `file: field: what is wrong (expected ...)`, at most ContentProblems::kReportedLines and then
+    /// how many more; 0 when there is none, 1 otherwise.
     static int CheckAssets(const std::filesystem::path& folder, std::FILE* out);
-    /// Reports every picture in the content folder's sprites/ that cannot be read as a PNG.
+    /// Reports every picture in the content folder's sprites/ that cannot be read as a PNG, or is
+    /// too big to be taken (see PngFile::Read).
     static void CheckSprites(const std::filesystem::path& folder, Platform::ContentProblems& problems);
+    /// Reports a font in the content folder's fonts/ that the window cannot draw with, and no
+    /// usable font anywhere the window looks; the fonts are tried as the window tries them.
+    static void CheckFonts(const std::filesystem::path& folder, Platform::ContentProblems& problems);
     /// Runs the program as the options ask and returns the exit code.
     int Run();
 

@@ -113,6 +113,7 @@ std::unique_ptr<Platform::DataAsset> SceneValues::Read(const nlohmann::json& jso
     finish.Vec3("prizeSize", fv.prizeSize, false);
     finish.Colour("prizeColor", fv.prizeColor, false);
     finish.Vec3("cannonPosition", fv.cannonPosition, false);
+    finish.Int("winCoinsMultiplier", fv.winCoinsMultiplier, false);
 
     const bool finishRead = context.problems.lines.size() == beforeFinish;
 

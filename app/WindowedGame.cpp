@@ -3,6 +3,7 @@
 #include "app/Autoplay.h"
 #include "app/BotStrategy.h"
 #include "app/ContentLocation.h"
+#include "app/DesktopControls.h"
 #include "app/GameRuntime.h"
 
 #include "platform/audio/Audio.h"
@@ -12,12 +13,14 @@
 #include "platform/haptics/Haptics.h"
 #include "platform/render/Camera.h"
 #include "platform/sdl/SdlAudio.h"
+#include "platform/sdl/SdlFontCheck.h"
 #include "platform/sdl/SdlFontFiles.h"
 #include "platform/sdl/SdlFramePacer.h"
 #include "platform/sdl/SdlHaptics.h"
 #include "platform/sdl/SdlRenderBackend.h"
 #include "platform/sdl/SdlTextMeasurer.h"
 #include "platform/sdl/SdlWindow.h"
+#include "platform/storage/PlayerSettings.h"
 #include "platform/ui/EventSystem.h"
 #include "platform/ui/PointerEventData.h"
 #include "platform/ui/TextMeasurer.h"
@@ -51,7 +54,29 @@ void WindowedGame::PressDueTaps(Platform::Scene& scene, Platform::Vector2 screen
     }
 }
 
-WindowedGame::WindowedGame(GameRuntime& r) : WindowedGame(r, Def{}) {}
+WindowedGame::Def WindowedGame::PlayersWindow(const Options& options) {
+    Def def;
+    def.keepPlacement = true;
+    using Platform::PlayerSettings;
+    const int keptWidth = PlayerSettings::GetInt(kWidthKey, 0);
+    const int keptHeight = PlayerSettings::GetInt(kHeightKey, 0);
+    const int keptFullscreen = PlayerSettings::GetInt(kFullscreenKey, 0);
+    if (options.windowWidth > 0) {
+        def.width = options.windowWidth;
+        def.height = options.windowHeight;
+    } else if (options.screenshotFile.empty()) {
+        // A capture is drawn at the size asked or the default, never at what a player left.
+        if (IsWindowSizeAllowed(keptWidth, keptHeight)) {
+            def.width = keptWidth;
+            def.height = keptHeight;
+        }
+        def.fullscreen = keptFullscreen == 1;
+    }
+    if (options.fullscreen) def.fullscreen = true;
+    return def;
+}
+
+WindowedGame::WindowedGame(GameRuntime& r) : WindowedGame(r, PlayersWindow(r.GetOptions())) {}
 
 WindowedGame::WindowedGame(GameRuntime& r, Def d) : runtime(r), def(std::move(d)) {}
 
@@ -68,14 +93,16 @@ int WindowedGame::Run() {
     windowDef.x = def.x.value_or(Platform::SdlWindow::kCentred);
     windowDef.y = def.y.value_or(Platform::SdlWindow::kCentred);
     windowDef.softwareRenderer = def.softwareRenderer;
+    windowDef.fullscreen = def.fullscreen && !windowDef.hidden;
     // The icons travel with the rest of the content, so --assets moves them too.
     const Platform::SearchPath::Result sprites = FindSprites(runtime.GetAssetsFolder());
-    const FontLocation fonts = FindFonts(runtime.GetAssetsFolder(), Platform::ProgramFile());
+    const FontLocation fonts = FindFonts(runtime.GetAssetsFolder(), Platform::ProgramFile(), &Platform::CheckFontFile);
     for (const std::string* problem : {&sprites.error, &fonts.error}) {
         if (problem->empty()) continue;
-        std::fprintf(stderr, "velomire: %s\n", problem->c_str());
+        std::fprintf(stderr, "velomire: %s\n", Platform::PrintableLine(*problem).c_str());
         return 1;
     }
+    for (const std::string& fallback : fonts.fallbacks) Platform::Log::Warning(fallback);
     windowDef.render.spriteFolder = sprites.found.string();
     windowDef.render.fonts.regular = fonts.regular.string();
     windowDef.render.fonts.bold = fonts.bold.string();
@@ -86,13 +113,13 @@ int WindowedGame::Run() {
     std::string error;
     std::unique_ptr<Platform::SdlWindow> window = Platform::SdlWindow::Create(windowDef, error);
     if (!window) {
-        std::fprintf(stderr, "velomire: %s\n", error.c_str());
+        std::fprintf(stderr, "velomire: %s\n", Platform::PrintableLine(error).c_str());
         return 1;
     }
     std::unique_ptr<Platform::SdlTextMeasurer> measurer =
         Platform::SdlTextMeasurer::Create(windowDef.render.fonts, error);
     if (!measurer) {
-        std::fprintf(stderr, "velomire: %s\n", error.c_str());
+        std::fprintf(stderr, "velomire: %s\n", Platform::PrintableLine(error).c_str());
         return 1;
     }
     Platform::TextMeasurer::Set(measurer.get());
@@ -105,6 +132,9 @@ int WindowedGame::Run() {
     Platform::Scene& scene = runtime.GetScene();
     window->AttachScene(&scene);
     window->SetPointerSink(scene.FindSystem<Platform::EventSystem>());
+    DesktopControls controls(scene);
+    // While a bot plays, the player's keys only leave or toggle fullscreen.
+    if (options.autoplay.empty()) window->SetControlSink(&controls);
     Platform::SdlFramePacer pacer;
     Platform::ComponentQuery<Platform::Camera> cameras;
     int exitCode = 0;
@@ -118,7 +148,7 @@ int WindowedGame::Run() {
         if (capturing && scene.GetTime().time >= options.screenshotAt) {
             shotTaken = true;
             if (!backend.SaveScreenshot(options.screenshotFile, error)) {
-                std::fprintf(stderr, "velomire: %s\n", error.c_str());
+                std::fprintf(stderr, "velomire: %s\n", Platform::PrintableLine(error).c_str());
                 exitCode = 1;
             }
             return false;
@@ -134,6 +164,7 @@ int WindowedGame::Run() {
         if (!audio) {
             audio = std::make_unique<Platform::SdlAudio>();
             Platform::Audio::Set(audio.get());
+            window->StartControllers();
         }
         return !Platform::Application::IsQuitRequested();
     };
@@ -171,13 +202,22 @@ int WindowedGame::Run() {
         while (!Platform::Application::IsQuitRequested()) {
             window->PumpEvents();
             const float dt =
-                fixedClock ? kFixedFrame
+                fixedClock ? (capturing ? kFixedFrame : def.fixedFrame)
                            : std::min(pacer.NextFrame(Platform::Application::GetTargetFrameRate()), kLongestFrame);
+            // Held keys and sticks change the wheel by their rate over the frame's real length.
+            controls.ChangeScale(window->TakeScaleChange(dt));
             runtime.Frame(dt);
             PressDueTaps(scene, window->GetScreenSize(), nextTap);
             if (!showFrame()) break;
         }
     }
+    // Only a window a person played in is kept; a capture's hidden one or a bot's says nothing of theirs.
+    if (def.keepPlacement && !capturing && options.autoplay.empty()) {
+        Platform::PlayerSettings::SetInt(kWidthKey, window->GetWindowedWidth());
+        Platform::PlayerSettings::SetInt(kHeightKey, window->GetWindowedHeight());
+        Platform::PlayerSettings::SetInt(kFullscreenKey, window->IsFullscreen() ? 1 : 0);
+    }
+    window->SetControlSink(nullptr);
     window->SetPointerSink(nullptr);
     window->AttachScene(nullptr);
     Platform::Haptics::Set(nullptr);

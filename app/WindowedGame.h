@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/CommandLine.h"
+
 #include "platform/engine/Vector2.h"
 
 #include <cstddef>
@@ -23,7 +25,8 @@ class GameRuntime;
 /// moment after its last attempt finds that attempt's result screen left standing. With
 /// --quit-after-frames N it closes after the N-th presented frame. Game controllers and haptic
 /// devices are looked for only once the first frame is on screen: scanning them must not hold up
-/// the window.
+/// the window. A player's keys, mouse wheel and controllers play through DesktopControls; while
+/// a bot plays they only leave (Escape) or toggle fullscreen.
 class WindowedGame {
 public:
     /// How the window runs, beyond what the command line asks.
@@ -42,7 +45,24 @@ public:
         bool hidden = false;
         /// Runs on the fixed 1/60 s clock instead of real time (always so while capturing).
         bool fixedClock = false;
+        /// The fixed clock's frame, seconds, e.g. 1/30 for a slow display; captures keep 1/60.
+        float fixedFrame = 1.0f / 60.0f;
+        /// Opens fullscreen on the desktop's resolution.
+        bool fullscreen = false;
+        /// Keeps the window's last size and fullscreen state in the player's settings when it
+        /// closes, for the next start (the player's own window; scripted sessions leave them be).
+        bool keepPlacement = false;
     };
+    /// Keys of the player's settings that keep the window for the next start.
+    static constexpr const char* kWidthKey = "windowWidth";
+    static constexpr const char* kHeightKey = "windowHeight";
+    static constexpr const char* kFullscreenKey = "windowFullscreen";
+
+    /// The window the player's options ask for: --window's size, else the one kept from the last
+    /// run, else 540 × 960; fullscreen with --fullscreen, or when the last run closed so and no
+    /// --window was given. A kept value that is out of range or damaged is passed over, and a
+    /// --screenshot capture takes no kept value.
+    static Def PlayersWindow(const Options& options);
     /// Runs after every drawn frame, before it is presented; returning false closes the window.
     using AfterFrame = std::function<bool()>;
 
@@ -60,8 +80,6 @@ private:
     /// Presses the --tap presses whose time has come, from index `next` on.
     void PressDueTaps(Platform::Scene& scene, Platform::Vector2 screenSize, std::size_t& next) const;
 
-public:
-private:
     GameRuntime& runtime;
     Def def;
     AfterFrame afterFrame;

@@ -23,7 +23,7 @@ struct Listener {
     int coins = 0;
 
     void OnRaised() { benchmark::DoNotOptimize(++raises); }
-    void OnCoinPickUp(Velomire::Coin* coin) {
+    void OnCoinPickUp(Quarnix::Core::Base* coin) {
         benchmark::DoNotOptimize(coin);
         ++coins;
     }
@@ -50,10 +50,10 @@ void BM_RaisePayloadWithTwelveListeners(benchmark::State& state) {
     Events::ClearAllForTests();
     std::array<Listener, kListeners> listeners{};
     for (Listener& l : listeners) {
-        Events::CoinPickUp += Callback<Velomire::Coin*>::Bind<&Listener::OnCoinPickUp>(&l);
+        Events::CoinPickUp += Callback<Quarnix::Core::Base*>::Bind<&Listener::OnCoinPickUp>(&l);
     }
     alignas(std::max_align_t) static unsigned char coinStorage[16];
-    auto* coin = reinterpret_cast<Velomire::Coin*>(coinStorage);
+    auto* coin = reinterpret_cast<Quarnix::Core::Base*>(coinStorage);
 
     Bench::AllocationScope scope;
     for (auto _ : state) {

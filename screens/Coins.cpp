@@ -3,8 +3,8 @@
 #include "screens/CanvasPlacement.h"
 
 #include "game/economy/CoinsManager.h"
-#include "game/vehicles/Coin.h"
 
+#include "framework/core/Base.h"
 #include "framework/events/Events.h"
 #include "framework/pool/PoolsManager.h"
 #include "framework/ui/CoinImage.h"
@@ -28,14 +28,14 @@ void Coins::Subscribe() {
     Events::PlayerReachedFinish += Callback<>::Bind<&Coins::Hide>(this);
     Events::Reset += Callback<>::Bind<&Coins::OnReset>(this);
     Events::CoinsCountChanged += Callback<>::Bind<&Coins::OnCoinsCountChanged>(this);
-    Events::CoinPickUp += Callback<Coin*>::Bind<&Coins::OnCoinPickUp>(this);
+    Events::CoinPickUp += Callback<Quarnix::Core::Base*>::Bind<&Coins::OnCoinPickUp>(this);
 }
 
 void Coins::Unsubscribe() {
     Events::PlayerReachedFinish -= Callback<>::Bind<&Coins::Hide>(this);
     Events::Reset -= Callback<>::Bind<&Coins::OnReset>(this);
     Events::CoinsCountChanged -= Callback<>::Bind<&Coins::OnCoinsCountChanged>(this);
-    Events::CoinPickUp -= Callback<Coin*>::Bind<&Coins::OnCoinPickUp>(this);
+    Events::CoinPickUp -= Callback<Quarnix::Core::Base*>::Bind<&Coins::OnCoinPickUp>(this);
 }
 
 void Coins::OnReset() {
@@ -60,7 +60,7 @@ void Coins::Pulse() {
         {holder->Scale(1.2f, 0.125f).SetEase(Ease::InSine), holder->Scale(1.0f, 0.125f).SetEase(Ease::OutSine)});
 }
 
-void Coins::OnCoinPickUp(Coin* coin) {
+void Coins::OnCoinPickUp(Quarnix::Core::Base* coin) {
     // The flight starts where the coin is seen on screen; with no game camera published there is
     // no such place, and the icon is only decoration.
     if (!coin || !GetGameCamera()) return;

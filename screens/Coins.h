@@ -8,10 +8,6 @@ class Image;
 class Text;
 }  // namespace Platform
 
-namespace Velomire {
-class Coin;
-}
-
 namespace Velomire::UI {
 
 /// The coin counter: the stored coin total, shown from every reset until the player's wheel
@@ -38,7 +34,7 @@ public:
 private:
     void OnReset();
     void OnCoinsCountChanged();
-    void OnCoinPickUp(Coin* coin);
+    void OnCoinPickUp(Quarnix::Core::Base* coin);
     void Refresh();
     void Pulse();
 };

@@ -2,11 +2,13 @@
 
 #include "screens/Coins.h"
 #include "screens/Countdown.h"
+#include "screens/DragHint.h"
 #include "screens/Game.h"
 #include "screens/Lose.h"
 #include "screens/PlateFitsLabel.h"
 #include "screens/Progress.h"
 #include "screens/ProgressBar.h"
+#include "screens/RivalMarker.h"
 #include "screens/ScreenLayout.h"
 #include "screens/ScreenSettings.h"
 #include "screens/Settings.h"
@@ -131,6 +133,46 @@ Velomire::Touchpad& PlaceTouchpad(Platform::Scene& scene, SceneObject& canvas) {
     return *touchpad;
 }
 
+void BuildGame(Platform::Scene& scene, SceneObject& canvas, const ScreenSettings& s, Screens& out) {
+    out.game = &MakeScreen<Game>(scene, canvas, "Game", s.game);
+    SceneObject& root = out.game->GetObject();
+    SceneObject& markerObject = ScreenLayout::Fill(scene, root, "RivalMarker");
+    SceneObject& plate =
+        ScreenLayout::Rect(scene, markerObject, "RivalMarkerPlate", {kCentre, kCentre, {}, {250.0f, 96.0f}});
+    AddPlate(plate, kOpponent, Shape::Pill);
+    Platform::Text& label =
+        ScreenLayout::AddLabel(ScreenLayout::Fill(scene, plate, "RivalMarkerText"), "0 m", 52.0f, kWhite);
+    plate.SetActive(false);
+    auto& marker = markerObject.AddComponent<RivalMarker>();
+    marker.plate = &plate.AddComponent<Quarnix::Core::Base>();
+    marker.label = &label;
+    out.rivalMarker = &marker;
+}
+
+void BuildDragHint(Platform::Scene& scene, SceneObject& canvas, const ScreenSettings& s, Screens& out) {
+    DragHint& hint = MakeScreen<DragHint>(scene, canvas, "DragHint", s.game);
+    // Over the sky between the bar and the riders, clear of the rival's marker at the edges.
+    SceneObject& lesson = ScreenLayout::Fill(scene, hint.GetObject(), "DragHintLesson");
+    SceneObject& plate =
+        ScreenLayout::Rect(scene, lesson, "DragHintCaption", {kCentre, kCentre, {0.0f, 560.0f}, {820.0f, 110.0f}});
+    AddPlate(plate, kPanel, Shape::Pill);
+    hint.caption = &ScreenLayout::AddLabel(ScreenLayout::Fill(scene, plate, "DragHintText"),
+                                           DragHint::CaptionFor(DragHint::Lesson::Shrink), 56.0f, kWhite);
+    auto& fit = plate.AddComponent<PlateFitsLabel>();
+    fit.label = hint.caption;
+    fit.padding = 90.0f;
+    fit.minWidth = 600.0f;
+    fit.maxWidth = 1020.0f;
+    SceneObject& finger =
+        ScreenLayout::Rect(scene, lesson, "DragHintFinger", {kCentre, kCentre, {0.0f, 330.0f}, {150.0f, 150.0f}});
+    ScreenLayout::AddImage(finger, kWhite).SetSprite("finger");
+    hint.lesson = &lesson.AddComponent<Quarnix::Core::Base>();
+    hint.finger = &finger.AddComponent<Quarnix::Core::Base>();
+    hint.fingerTravel = 80.0f;
+    lesson.SetActive(false);
+    out.dragHint = &hint;
+}
+
 void BuildProgress(Platform::Scene& scene, SceneObject& canvas, const ScreenSettings& s, Screens& out) {
     out.progress = &MakeScreen<Progress>(scene, canvas, "Progress", s.progress.timing);
     SceneObject& barObject = ScreenLayout::Rect(scene, out.progress->GetObject(), "ProgressBar",
@@ -160,15 +202,15 @@ void BuildProgress(Platform::Scene& scene, SceneObject& canvas, const ScreenSett
     Platform::Text& current = levelBadge("CurrentLevel", left - 25.0f, -1.0f, kGo);
     Platform::Text& next = levelBadge("NextLevel", left + width + 25.0f, 1.0f, kPanel);
 
-    auto marker = [&](const char* name, float size, Color colour) -> Quarnix::Core::Base& {
-        SceneObject& m = ScreenLayout::Rect(scene, barObject, name, {kCentre, kCentre, {left, 0.0f}, {size, size}});
+    auto marker = [&](const char* name, float y, float size, Color colour) -> Quarnix::Core::Base& {
+        SceneObject& m = ScreenLayout::Rect(scene, barObject, name, {kCentre, kCentre, {left, y}, {size, size}});
         ScreenLayout::AddImage(m, colour, Shape::Circle).SetOutline(6.0f, kWhite);
         return m.AddComponent<Quarnix::Core::Base>();
     };
-    // The opponent's smaller marker is drawn over the player's, so it still shows while the
-    // wheels race side by side.
-    Quarnix::Core::Base& player = marker("PlayerMarker", 72.0f, kPlayer);
-    Quarnix::Core::Base& opponent = marker("OpponentMarker", 40.0f, kOpponent);
+    // The opponent's smaller marker runs just under the track, clear of the player's, so both
+    // show while the wheels race side by side.
+    Quarnix::Core::Base& player = marker("PlayerMarker", 0.0f, 72.0f, kPlayer);
+    Quarnix::Core::Base& opponent = marker("OpponentMarker", -66.0f, 44.0f, kOpponent);
 
     auto& bar = barObject.AddComponent<ProgressBar>();
     bar.playerProgressMarker = &player;
@@ -343,7 +385,8 @@ Screens BuildScreens(Platform::Scene& scene, SceneObject& parent, const ScreenSe
     out.canvasManager = &canvasObject.AddComponent<Quarnix::UI::CanvasManager>();
 
     out.touchpad = &PlaceTouchpad(scene, canvasObject);
-    out.game = &MakeScreen<Game>(scene, canvasObject, "Game", settings.game);
+    BuildGame(scene, canvasObject, settings, out);
+    BuildDragHint(scene, canvasObject, settings, out);
     BuildProgress(scene, canvasObject, settings, out);
     BuildCoins(scene, canvasObject, settings, out);
     BuildStart(scene, canvasObject, settings, out);
@@ -351,6 +394,9 @@ Screens BuildScreens(Platform::Scene& scene, SceneObject& parent, const ScreenSe
     BuildCountdown(scene, canvasObject, settings, out);
     out.success = &BuildResult<Success>(scene, canvasObject, "Success", settings.success, &Success::successText,
                                         "YOU WIN!", kGold, "NEXT", "button_go");
+    // Under the coin line, the win bonus as it is added.
+    out.success->bonusText = &MakeBaseText(scene, out.success->GetObject(), "SuccessBonus",
+                                           {kCentre, kCentre, {0.0f, 40.0f}, {900.0f, 110.0f}}, "", 70.0f, kGold);
     out.lose = &BuildResult<Lose>(scene, canvasObject, "Lose", settings.lose, &Lose::loseText, "YOU LOST", kRetry,
                                   "RETRY", "button_retry");
     BuildSplash(scene, canvasObject, settings, out);

@@ -18,9 +18,11 @@ namespace Velomire::UI {
 
 class Coins;
 class Countdown;
+class DragHint;
 class Game;
 class Lose;
 class Progress;
+class RivalMarker;
 class ProgressBar;
 class Settings;
 class Splash;
@@ -37,6 +39,8 @@ struct Screens {
     /// The scene's touchpad, moved to the bottom of the canvas.
     Touchpad* touchpad = nullptr;
     Game* game = nullptr;
+    RivalMarker* rivalMarker = nullptr;
+    DragHint* dragHint = nullptr;
     Progress* progress = nullptr;
     ProgressBar* progressBar = nullptr;
     Coins* coins = nullptr;

@@ -29,6 +29,14 @@ public:
     TextWithImage* coinsCountText = nullptr;
     /// The next button; its click is bound to OnNextClick.
     Quarnix::UI::ButtonColor* nextButton = nullptr;
+    /// Under the coin line: "WIN BONUS x2" pops in while the count climbs from the coins the tile
+    /// paid to the coins with the bonus. Optional; without it the line shows the total at once.
+    Quarnix::UI::BaseText* bonusText = nullptr;
+
+    /// Seconds after the end of showing at which the bonus label pops in and the count starts climbing.
+    static constexpr float BonusDelay = 0.8f;
+    /// Seconds the count takes to climb to the total.
+    static constexpr float BonusCountTime = 0.6f;
 
     /// GamePostSucceed shows, PreReset hides.
     void Subscribe() override;
@@ -40,6 +48,12 @@ public:
 protected:
     void OnStartShowing() override;
     void OnFinishShowing() override;
+
+private:
+    void ShowCount(float coins);
+
+    /// The count the coin line shows while it climbs.
+    float shownCoins = 0.0f;
 };
 
 }  // namespace Velomire::UI

@@ -1,10 +1,13 @@
 #!/usr/bin/env node
 // Serves the built page (build-web/) over HTTP. Loopback only unless --host says otherwise:
 //   node web/serve.js [--port 8080] [--host 127.0.0.1] [--root build-web]
-// The browser tests start it on a free port with a collector at /collect that keeps every
-// analytics batch posted to it.
+// A file the build also wrote compressed (NAME.br, NAME.gz) goes out that way to a browser that
+// takes it, with an ETag per encoding; a request that already holds the current copy
+// (If-None-Match, If-Modified-Since) gets 304 and no body. The browser tests start it on a free
+// port with a collector at /collect that keeps every analytics batch posted to it.
 "use strict";
 
+const crypto = require("crypto");
 const fs = require("fs");
 const http = require("http");
 const path = require("path");
@@ -20,13 +23,115 @@ const TYPES = {
   ".json": "application/json",
 };
 
-// Starts the server; resolves to { server, url, collected } once it listens. `collected` holds
-// each batch posted to /collect as { headers, body } (body parsed as JSON).
+// Precompressed copies, best first: what the build writes beside a file and the encoding it is.
+const ENCODINGS = [
+  { suffix: ".br", name: "br" },
+  { suffix: ".gz", name: "gzip" },
+];
+
+// The encodings a request's Accept-Encoding takes (a q=0 entry refuses one).
+function acceptedEncodings(header) {
+  const accepted = new Set();
+  for (const part of String(header || "").split(",")) {
+    const [name, ...parameters] = part.trim().toLowerCase().split(";");
+    const q = parameters.map((p) => p.trim()).find((p) => p.startsWith("q="));
+    if (name && !(q && Number(q.slice(2)) === 0)) accepted.add(name);
+  }
+  return accepted;
+}
+
+// Whether an If-None-Match header names `etag` (or is "*"); weak and strong tags compare alike.
+function matchesEtag(header, etag) {
+  if (!header) return false;
+  const bare = (tag) => tag.trim().replace(/^W\//, "");
+  return header.split(",").some((tag) => tag.trim() === "*" || bare(tag) === etag);
+}
+
+// A file's content tag, from its bytes; kept while its size and time stay the same.
+const tags = new Map();
+function contentTag(file, stat) {
+  const kept = tags.get(file);
+  if (kept && kept.size === stat.size && kept.mtimeMs === stat.mtimeMs) return kept.tag;
+  const tag = crypto.createHash("sha256").update(fs.readFileSync(file)).digest("base64url").slice(0, 27);
+  tags.set(file, { size: stat.size, mtimeMs: stat.mtimeMs, tag });
+  return tag;
+}
+
+function statFile(file) {
+  try {
+    const stat = fs.statSync(file);
+    return stat.isFile() ? stat : null;
+  } catch (e) {
+    return null;
+  }
+}
+
+// Answers a GET or HEAD for `file` (inside the served folder), picking the precompressed copy the
+// browser takes. Nothing outside it is read.
+function sendFile(request, response, file, log) {
+  const stat = statFile(file);
+  if (!stat) {
+    response.writeHead(404, { "Content-Type": "text/plain" }).end("not found\n");
+    log(404, 0);
+    return;
+  }
+  const accepted = acceptedEncodings(request.headers["accept-encoding"]);
+  let body = { file, stat, encoding: null };
+  for (const { suffix, name } of ENCODINGS) {
+    if (!accepted.has(name)) continue;
+    const packedStat = statFile(file + suffix);
+    // A copy older than its file is left over from an earlier build.
+    if (packedStat && packedStat.mtimeMs >= stat.mtimeMs) {
+      body = { file: file + suffix, stat: packedStat, encoding: name };
+      break;
+    }
+  }
+  const etag = `"${contentTag(file, stat)}${body.encoding ? "-" + body.encoding : ""}"`;
+  const modified = new Date(Math.floor(stat.mtimeMs / 1000) * 1000);
+  const headers = {
+    "Content-Type": TYPES[path.extname(file)] || "application/octet-stream",
+    // The names carry no version, so every use asks whether the copy kept is still current; the
+    // answer is a 304 without a body while it is.
+    "Cache-Control": "no-cache",
+    ETag: etag,
+    "Last-Modified": modified.toUTCString(),
+    Vary: "Accept-Encoding",
+  };
+  const ifNoneMatch = request.headers["if-none-match"];
+  const ifModifiedSince = Date.parse(request.headers["if-modified-since"] || "");
+  // If-Modified-Since counts only without If-None-Match, as HTTP says.
+  if (ifNoneMatch ? matchesEtag(ifNoneMatch, etag) : !Number.isNaN(ifModifiedSince) && modified <= ifModifiedSince) {
+    response.writeHead(304, headers).end();
+    log(304, 0);
+    return;
+  }
+  if (body.encoding) headers["Content-Encoding"] = body.encoding;
+  headers["Content-Length"] = body.stat.size;
+  response.writeHead(200, headers);
+  if (request.method === "HEAD") {
+    response.end();
+    log(200, 0);
+    return;
+  }
+  const stream = fs.createReadStream(body.file);
+  stream.on("error", () => response.destroy());
+  stream.on("end", () => log(200, body.stat.size, body.encoding));
+  stream.pipe(response);
+}
+
+// Starts the server; resolves to { server, url, collected, requests } once it listens.
+// `collected` holds each batch posted to /collect as { headers, body } (body parsed as JSON);
+// `requests` each answered request as { method, path, status, bytes, encoding }, bytes being the
+// body's size as sent.
 function serve({ root, host = "127.0.0.1", port = 0, collector = false, collectorStatus = () => 200 }) {
   const base = path.resolve(root);
+  const realBase = fs.realpathSync(base);
   const collected = [];
+  const requests = [];
   const server = http.createServer((request, response) => {
     const url = new URL(request.url, "http://localhost");
+    const log = (status, bytes = 0, encoding = null) =>
+      requests.push({ method: request.method, path: url.pathname, status, bytes, encoding });
     if (collector && url.pathname === "/collect") {
       if (request.method !== "POST") {
         response.writeHead(405).end();
@@ -60,29 +165,27 @@ function serve({ root, host = "127.0.0.1", port = 0, collector = false, collecto
       response.writeHead(400).end();
       return;
     }
-    // Nothing outside the served folder, whatever the path says.
-    if (file !== base && !file.startsWith(base + path.sep)) {
+    // Nothing outside the served folder, whatever the path says or a link inside it points to
+    // (build-web/deps is one, to the libraries' builds).
+    const inside = (name, folder) => name === folder || name.startsWith(folder + path.sep);
+    let real = file;
+    try {
+      real = fs.realpathSync(file);
+    } catch (e) {
+      // Missing: answered with 404 below.
+    }
+    if (!inside(file, base) || !inside(real, realBase)) {
       response.writeHead(403).end();
       return;
     }
     if (fs.existsSync(file) && fs.statSync(file).isDirectory()) file = path.join(file, "index.html");
-    fs.readFile(file, (error, data) => {
-      if (error) {
-        response.writeHead(404, { "Content-Type": "text/plain" }).end("not found\n");
-        return;
-      }
-      response.writeHead(200, {
-        "Content-Type": TYPES[path.extname(file)] || "application/octet-stream",
-        "Cache-Control": "no-cache",
-      });
-      response.end(request.method === "HEAD" ? undefined : data);
-    });
+    sendFile(request, response, file, log);
   });
   return new Promise((resolve, reject) => {
     server.once("error", reject);
     server.listen(port, host, () => {
       const address = server.address();
-      resolve({ server, url: `http://${host}:${address.port}/`, collected });
+      resolve({ server, url: `http://${host}:${address.port}/`, collected, requests });
     });
   });
 }

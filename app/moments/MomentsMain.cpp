@@ -7,6 +7,10 @@
 //   far         the far framing, once its change has run
 //   finish      the player's wheel reaches the finish tiles
 //   result      the result screen has settled: its next button takes presses
+//   deck_ahead, ceiling_ahead, gap_ahead, slow_ahead
+//               the first stretch of that look (a deck or gust pad to ride, a ceiling to slip
+//               under, a gully, a slowing patch) is 1.5 s ahead of the player's wheel at its speed
+//   rival_marker the other wheel's marker shows at the screen edge (after the race's first 3 s)
 // A moment the level never has (no far framing on its track, say) prints no line.
 // Takes the game's own options: velomire-moments --data-dir DIR --seed N --autoplay BOT --levels 1
 
@@ -16,11 +20,13 @@
 #include "app/GameRuntime.h"
 
 #include "screens/Lose.h"
+#include "screens/RivalMarker.h"
 #include "screens/Success.h"
 
 #include "game/camera/CameraTrigger.h"
 #include "game/flow/GameManager.h"
 #include "game/levels/CameraTriggerPlace.h"
+#include "game/levels/LevelRoadBlock.h"
 #include "game/vehicles/Character.h"
 #include "game/vehicles/CharacterGroundDetector.h"
 #include "game/vehicles/PlayerManager.h"
@@ -30,7 +36,10 @@
 
 #include "platform/engine/Scene.h"
 #include "platform/engine/SceneObject.h"
+#include "platform/engine/Transform.h"
+#include "platform/physics/RigidBody2D.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <map>
 #include <optional>
@@ -44,6 +53,16 @@ using Velomire::App::Autoplay;
 
 // How long after a framing change its picture is taken, at most, so the change has run.
 constexpr double kSettleSeconds = 1.2;
+// A marked stretch's picture: this many seconds before the wheel reaches it.
+constexpr double kAheadSeconds = 1.5;
+// The rival's marker is pictured once the start's jostle is over.
+constexpr double kMarkerAfterStart = 3.0;
+
+using Marking = Velomire::LevelRoadBlock::Marking;
+constexpr std::pair<Marking, const char*> kMarkings[] = {{Marking::Deck, "deck_ahead"},
+                                                         {Marking::Ceiling, "ceiling_ahead"},
+                                                         {Marking::Gap, "gap_ahead"},
+                                                         {Marking::Slow, "slow_ahead"}};
 
 struct Moments {
     std::optional<double> raceStart;
@@ -52,6 +71,8 @@ struct Moments {
     std::optional<double> far;
     std::optional<double> finish;
     std::optional<double> result;
+    std::map<Marking, double> ahead;
+    std::optional<double> rivalMarker;
 };
 
 /// Watches the game after every frame the bot plays.
@@ -60,6 +81,7 @@ public:
     explicit Watcher(Platform::Scene& scene) : scene(scene) {
         success = scene.FindComponent<Velomire::UI::Success>(true);
         lose = scene.FindComponent<Velomire::UI::Lose>(true);
+        marker = scene.FindComponent<Velomire::UI::RivalMarker>(true);
     }
 
     /// False once the result has settled: nothing later is asked for.
@@ -77,6 +99,9 @@ public:
         Velomire::Character* player = Velomire::PlayerManager::GetPlayer();
         if (!player) return true;
         if (!moments.finish && player->GetFinishCoinCollectTile()) moments.finish = now;
+        NoteStretchesAhead(*player, now);
+        if (!moments.rivalMarker && marker && marker->IsShowing() && now >= *moments.raceStart + kMarkerAfterStart)
+            moments.rivalMarker = now;
         // The jump picture wants the wheel in the air and the jump framing on, both at once; the
         // other wheel may change the framing in mid-flight.
         const Velomire::CharacterGroundDetector* ground = player->GetGroundDetector();
@@ -96,6 +121,28 @@ public:
     const Moments& Get() const { return moments; }
 
 private:
+    /// The first stretch of each look, in world x: its start, once the track is built.
+    void NoteStretchesAhead(Velomire::Character& player, double now) {
+        if (firstOf.empty()) {
+            std::vector<Velomire::LevelRoadBlock*> blocks;
+            scene.FindComponents(blocks);
+            for (const Velomire::LevelRoadBlock* block : blocks) {
+                for (const auto& stretch : block->GetMarkedStretches()) {
+                    const float from = block->GetTransform().TransformPoint({stretch.from, 0.0f, 0.0f}).x;
+                    auto [at, added] = firstOf.try_emplace(stretch.kind, from);
+                    if (!added && from < at->second) at->second = from;
+                }
+            }
+        }
+        const float x = player.GetPositionX();
+        const auto* body = player.GetComponent<Platform::RigidBody2D>();
+        const float speed = body ? std::max(body->GetLinearVelocity().x, 1.0f) : 1.0f;
+        for (const auto& [kind, from] : firstOf) {
+            if (moments.ahead.count(kind) || x >= from) continue;
+            if ((from - x) / speed <= kAheadSeconds) moments.ahead[kind] = now;
+        }
+    }
+
     void NoteFraming(double now) {
         triggers.clear();
         scene.FindComponents<Velomire::CameraTrigger>(triggers);
@@ -134,6 +181,8 @@ private:
     Platform::Scene& scene;
     Velomire::UI::Success* success = nullptr;
     Velomire::UI::Lose* lose = nullptr;
+    Velomire::UI::RivalMarker* marker = nullptr;
+    std::map<Marking, float> firstOf;
     std::vector<Velomire::CameraTrigger*> triggers;
     std::map<const Velomire::CameraTrigger*, bool> seen;
     std::string framing;
@@ -179,5 +228,10 @@ int main(int argc, char** argv) {
     for (const auto& [name, value] : lines) {
         if (*value) std::printf("%s %.3f\n", name, **value);
     }
+    for (const auto& [kind, name] : kMarkings) {
+        const auto at = m.ahead.find(kind);
+        if (at != m.ahead.end()) std::printf("%s %.3f\n", name, at->second);
+    }
+    if (m.rivalMarker) std::printf("rival_marker %.3f\n", *m.rivalMarker);
     return 0;
 }

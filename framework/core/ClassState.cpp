@@ -7,7 +7,7 @@
 #include "framework/pool/PoolsManager.h"
 #include "framework/ui/CanvasElement.h"
 
-#include "platform/engine/ClassState.h"
+#include "platform/state/ClassState.h"
 
 namespace Quarnix {
 

@@ -11,7 +11,7 @@ namespace Quarnix {
 /// binding it again.
 ///
 ///     Events::Reset = Events::Reset + Callback<>::Bind<&GameManager::OnReset>(this);
-///     Events::CoinPickUp += Callback<Velomire::Coin*>::Bind<&CoinsManager::OnCoinPickUp>(this);
+///     Events::CoinPickUp += Callback<Quarnix::Core::Base*>::Bind<&CoinsManager::OnCoinPickUp>(this);
 ///     Events::ApplicationPaused += Callback<>::Bind<&TweenManager::OnApplicationPaused>();
 template <typename... Args>
 class Callback {

@@ -5,8 +5,8 @@
 
 #include <span>
 
-namespace Velomire {
-class Coin;
+namespace Quarnix::Core {
+class Base;
 }
 
 namespace Quarnix {
@@ -25,8 +25,8 @@ public:
     static Event<> ApplicationResumed;
     /// The scene has loaded and start-up has run.
     static Event<> SceneLoaded;
-    /// A character touched this coin.
-    static Event<Velomire::Coin*> CoinPickUp;
+    /// A character touched this coin (the game's coin component, seen through its framework base).
+    static Event<Core::Base*> CoinPickUp;
     /// The coin count changed.
     static Event<> CoinsCountChanged;
     /// Multiply the coins collected on this level by the payload. Nothing in the game raises it.

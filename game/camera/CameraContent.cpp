@@ -4,6 +4,7 @@
 #include "game/camera/ColorSheme.h"
 #include "game/levels/CameraTriggerPlace.h"
 
+#include "platform/engine/Log.h"
 #include "platform/engine/Resources.h"
 #include "platform/engine/Scene.h"
 #include "platform/engine/SceneObject.h"
@@ -47,7 +48,7 @@ void CheckCameraContent(Platform::Scene& scene, Platform::ContentProblems& probl
         for (std::size_t i = 0; i < places.size(); ++i) {
             if (settings.FindState(places[i]->stateName)) continue;
             problems.Add(prefab->GetName(), "cameraTriggers[" + std::to_string(i) + "].state",
-                         "\"" + places[i]->stateName + "\" is no framing of " + settings.source +
+                         Platform::Quoted(places[i]->stateName, '"') + " is no framing of " + settings.source +
                              " (expected one of: " + settings.StateNames() + ")");
         }
     }

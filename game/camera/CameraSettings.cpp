@@ -1,6 +1,7 @@
 #include "game/camera/CameraSettings.h"
 
 #include "platform/engine/JsonFields.h"
+#include "platform/engine/Log.h"
 #include "platform/engine/Resources.h"
 
 #include <optional>
@@ -23,8 +24,8 @@ bool ReadEase(const JsonFields& fields, const char* field, Platform::Ease& out) 
             return true;
         }
     }
-    fields.Problem(field, "\"" + name +
-                              "\" is not an easing curve (expected a name such as \"Linear\", \"InOutSine\" or "
+    fields.Problem(field, Platform::Quoted(name, '"') +
+                              " is not an easing curve (expected a name such as \"Linear\", \"InOutSine\" or "
                               "\"OutCubic\")");
     return false;
 }

@@ -32,13 +32,13 @@ void CoinsManager::ResetForTests() {
 
 void CoinsManager::OnCreate() {
     Events::GameStarted += Callback<>::Bind<&CoinsManager::OnGameStarted>(this);
-    Events::CoinPickUp += Callback<Coin*>::Bind<&CoinsManager::OnCoinPickUp>(this);
+    Events::CoinPickUp += Callback<Quarnix::Core::Base*>::Bind<&CoinsManager::OnCoinPickUp>(this);
     Events::MultiplyCoinsCountOnLevel += Callback<int>::Bind<&CoinsManager::OnMultiplyCoinsCountOnLevel>(this);
 }
 
 void CoinsManager::OnDestroy() {
     Events::GameStarted -= Callback<>::Bind<&CoinsManager::OnGameStarted>(this);
-    Events::CoinPickUp -= Callback<Coin*>::Bind<&CoinsManager::OnCoinPickUp>(this);
+    Events::CoinPickUp -= Callback<Quarnix::Core::Base*>::Bind<&CoinsManager::OnCoinPickUp>(this);
     Events::MultiplyCoinsCountOnLevel -= Callback<int>::Bind<&CoinsManager::OnMultiplyCoinsCountOnLevel>(this);
 }
 
@@ -54,7 +54,7 @@ void CoinsManager::OnGameStarted() {
     coinsCountOnLevel = 0;
 }
 
-void CoinsManager::OnCoinPickUp(Coin*) { IncreaseCoinsUtil(1); }
+void CoinsManager::OnCoinPickUp(Quarnix::Core::Base*) { IncreaseCoinsUtil(1); }
 
 void CoinsManager::OnMultiplyCoinsCountOnLevel(int multiplier) {
     const int count = coinsCountOnLevel;

@@ -4,9 +4,11 @@
 
 #include <cstdint>
 
-namespace Velomire {
+namespace Quarnix::Core {
+class Base;
+}
 
-class Coin;
+namespace Velomire {
 
 /// The player's coin balance, kept only in the settings store so it survives restarts, and the
 /// coins gained in the current level attempt. One per game scene; everything is class-level.
@@ -39,7 +41,7 @@ private:
     // Wider than an int, so a multiplied attempt's difference fits; sums stop at the int limits.
     static void IncreaseCoinsUtil(std::int64_t count);
     void OnGameStarted();
-    void OnCoinPickUp(Coin* coin);
+    void OnCoinPickUp(Quarnix::Core::Base* coin);
     void OnMultiplyCoinsCountOnLevel(int multiplier);
 
     static int coinsCountOnLevel;

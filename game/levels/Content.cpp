@@ -9,6 +9,7 @@
 
 #include "framework/pool/PoolableElement.h"
 
+#include "platform/engine/Log.h"
 #include "platform/engine/Resources.h"
 
 #include <map>
@@ -81,14 +82,14 @@ void CheckContent(Platform::Resources& resources, Platform::ContentProblems& pro
                 level->levelTemplate ? level->levelTemplate : resources.FindPrefab(level->levelTemplateName);
             if (!prefab) {
                 problems.Add(file, "levelTemplate",
-                             "no template named \"" + level->levelTemplateName +
-                                 "\" is loaded (expected the name of a Track file or of a template made in code)");
+                             "no template named " + Platform::Quoted(level->levelTemplateName, '"') +
+                                 " is loaded (expected the name of a Track file or of a template made in code)");
                 continue;
             }
             if (pooled.contains(prefab)) {
                 problems.Add(file, "levelTemplate",
-                             "\"" + prefab->GetName() +
-                                 "\" is a pooled template (expected a whole-track template, such as a Track file)");
+                             Platform::Quoted(prefab->GetName(), '"') +
+                                 " is a pooled template (expected a whole-track template, such as a Track file)");
                 continue;
             }
             level->levelTemplate = prefab;

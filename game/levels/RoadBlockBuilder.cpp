@@ -5,6 +5,7 @@
 #include "game/levels/GameLayers.h"
 #include "game/levels/LevelRoadBlock.h"
 #include "game/levels/RoadCollider.h"
+#include "game/levels/RoadLook.h"
 #include "game/levels/RoadMaterials.h"
 #include "game/levels/RoadSurfaceMesh.h"
 #include "game/vehicles/CharacterSpeedMultiplierTrigger.h"
@@ -47,16 +48,23 @@ struct Prepared {
     std::vector<std::shared_ptr<Platform::Mesh>> roadMeshes;
     std::vector<std::shared_ptr<Platform::Mesh>> solidMeshes;
     std::vector<std::shared_ptr<Platform::Mesh>> pieceMeshes;
+    /// Per road surface: true when it is drawn wholly in a marked paint.
+    std::vector<bool> paintedRoad;
+    /// True when the first surface carries marked stretches in a third submesh.
+    bool markedMain = false;
+    std::vector<RoadLook::Stretch> stretches;
 };
 
 struct Palette {
     std::shared_ptr<Platform::Material> road01;
     std::shared_ptr<Platform::Material> road02;
+    std::shared_ptr<Platform::Material> marked;
     std::shared_ptr<Platform::Material> pieces;
 };
 
 void MakeMeshes(Prepared& prepared) {
     const RoadBlockPlan& plan = prepared.plan;
+    prepared.stretches = RoadLook::Find(plan);
     for (std::size_t i = 0; i < plan.road.size(); ++i) {
         const RoadBlockPlan::Surface& s = plan.road[i];
         Platform::MeshBuilder::ExtrusionDef def;
@@ -65,10 +73,29 @@ void MakeMeshes(Prepared& prepared) {
         def.closed = false;
         def.depth = RoadDrawDepth;
         def.floorY = s.floor;
-        prepared.roadMeshes.push_back(
-            std::make_shared<Platform::Mesh>(RoadSurfaceMesh::CanDress(def.outline, def.floorY)
-                                                 ? RoadSurfaceMesh::Build(def.outline, def.floorY, def.depth, def.name)
-                                                 : Platform::MeshBuilder::ExtrudeProfile(def)));
+        // A raised piece is marked whole; the first surface only along its marked stretches, the
+        // slowing patches before the gaps they lie in.
+        const RoadSurfaceMesh::Paint* whole = nullptr;
+        std::vector<RoadSurfaceMesh::TopMark> marks;
+        for (RoadLook::Kind kind :
+             {RoadLook::Kind::Slow, RoadLook::Kind::Gap, RoadLook::Kind::Deck, RoadLook::Kind::Ceiling}) {
+            for (const RoadLook::Stretch& stretch : prepared.stretches) {
+                if (stretch.surface != static_cast<int>(i) || stretch.kind != kind) continue;
+                if (i == 0)
+                    marks.push_back({stretch.from, stretch.to, &RoadLook::PaintFor(kind), RoadMarkedDepth});
+                else
+                    whole = &RoadLook::PaintFor(kind);
+            }
+        }
+        const bool dressed = RoadSurfaceMesh::CanDress(def.outline, def.floorY);
+        prepared.paintedRoad.push_back(dressed && whole);
+        if (i == 0) prepared.markedMain = dressed && !marks.empty();
+        Platform::Mesh mesh =
+            !dressed ? Platform::MeshBuilder::ExtrudeProfile(def)
+            : whole  ? RoadSurfaceMesh::BuildPainted(def.outline, def.floorY, RoadMarkedDepth, def.name, *whole)
+                     : RoadSurfaceMesh::Build(def.outline, def.floorY, def.depth, def.name,
+                                             i == 0 ? marks : std::vector<RoadSurfaceMesh::TopMark>{});
+        prepared.roadMeshes.push_back(std::make_shared<Platform::Mesh>(std::move(mesh)));
     }
     for (std::size_t i = 0; i < plan.solids.size(); ++i) {
         Platform::MeshBuilder::ExtrusionDef def;
@@ -119,6 +146,8 @@ void Build(const Prepared& prepared, const Palette& materials, Platform::SceneOb
         const BlockKinds::Kind& kind = *BlockKinds::Find(plan.block);
         LevelRoadBlock& block = kind.addTo(root);
         block.sizeHints = plan.sizeHints;
+        for (const RoadLook::Stretch& stretch : prepared.stretches)
+            block.markedStretches.push_back({stretch.kind, stretch.from, stretch.to, stretch.scale});
         if (kind.carriesPieces) root.AddComponent<Quarnix::Utils::RagdollRestore>();
         Platform::SceneObject& marker = scene.CreateObject("endPosition", &root);
         marker.GetTransform().SetLocalPosition(plan.end);
@@ -135,7 +164,12 @@ void Build(const Prepared& prepared, const Palette& materials, Platform::SceneOb
         def.prevVertex = s.points.back() + Vector2(1.0f, 0.0f);
         def.nextVertex = s.points.front() - Vector2(1.0f, 0.0f);
         part.AddComponent<Platform::ChainCollider2D>(def);
-        AddDrawing(part, prepared.roadMeshes[i], {materials.road01, materials.road02});
+        if (prepared.paintedRoad[i])
+            AddDrawing(part, prepared.roadMeshes[i], {materials.marked, materials.marked});
+        else if (i == 0 && prepared.markedMain)
+            AddDrawing(part, prepared.roadMeshes[i], {materials.road01, materials.road02, materials.marked});
+        else
+            AddDrawing(part, prepared.roadMeshes[i], {materials.road01, materials.road02});
     }
 
     for (std::size_t i = 0; i < plan.solids.size(); ++i) {
@@ -201,7 +235,7 @@ Platform::Prefab::Builder RoadBlockBuilder::Prepare(RoadBlockPlan plan, const Ro
     auto prepared = std::make_shared<Prepared>();
     prepared->plan = std::move(plan);
     MakeMeshes(*prepared);
-    Palette palette{materials.road01, materials.road02, materials.pieces};
+    Palette palette{materials.road01, materials.road02, materials.marked, materials.pieces};
     return [prepared = std::shared_ptr<const Prepared>(prepared), palette](Platform::SceneObject& root) {
         Build(*prepared, palette, root);
     };

@@ -111,7 +111,7 @@ void SoundManager::OnCreate() {
     Events::CountdownStarted += Callback<>::Bind<&SoundManager::OnCountdownStarted>(this);
     Events::RequestContiniousRigidVibration += Callback<>::Bind<&SoundManager::OnCountdownTick>(this);
     Events::GameStarted += Callback<>::Bind<&SoundManager::OnGameStarted>(this);
-    Events::CoinPickUp += Callback<Coin*>::Bind<&SoundManager::OnCoinPickUp>(this);
+    Events::CoinPickUp += Callback<Quarnix::Core::Base*>::Bind<&SoundManager::OnCoinPickUp>(this);
     Events::GameSucceed += Callback<>::Bind<&SoundManager::OnGameSucceed>(this);
     Events::GameLosed += Callback<>::Bind<&SoundManager::OnGameLosed>(this);
     Events::RequestRigidVibration += Callback<>::Bind<&SoundManager::OnButton>(this);
@@ -123,7 +123,7 @@ void SoundManager::OnDestroy() {
     Events::CountdownStarted -= Callback<>::Bind<&SoundManager::OnCountdownStarted>(this);
     Events::RequestContiniousRigidVibration -= Callback<>::Bind<&SoundManager::OnCountdownTick>(this);
     Events::GameStarted -= Callback<>::Bind<&SoundManager::OnGameStarted>(this);
-    Events::CoinPickUp -= Callback<Coin*>::Bind<&SoundManager::OnCoinPickUp>(this);
+    Events::CoinPickUp -= Callback<Quarnix::Core::Base*>::Bind<&SoundManager::OnCoinPickUp>(this);
     Events::GameSucceed -= Callback<>::Bind<&SoundManager::OnGameSucceed>(this);
     Events::GameLosed -= Callback<>::Bind<&SoundManager::OnGameLosed>(this);
     Events::RequestRigidVibration -= Callback<>::Bind<&SoundManager::OnButton>(this);
@@ -180,7 +180,7 @@ void SoundManager::OnCountdownTick() {
 
 void SoundManager::OnGameStarted() { countdownTicks = -1; }
 
-void SoundManager::OnCoinPickUp(Coin*) { Play(GetClips().coin, 0.7f); }
+void SoundManager::OnCoinPickUp(Quarnix::Core::Base*) { Play(GetClips().coin, 0.7f); }
 
 void SoundManager::OnGameSucceed() { Play(GetClips().win, 0.9f); }
 

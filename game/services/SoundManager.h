@@ -61,7 +61,7 @@ private:
     void OnCountdownStarted();
     void OnCountdownTick();
     void OnGameStarted();
-    void OnCoinPickUp(class Coin* coin);
+    void OnCoinPickUp(Quarnix::Core::Base* coin);
     void OnGameSucceed();
     void OnGameLosed();
     void OnButton();

@@ -123,6 +123,10 @@ void Character::SettleRace() {
         CoinsManager::IncreaseCoins(tile->GetCoinsCount());
     }
     if (ProgressManager::IsPlayerFirst()) {
+        // A win pays the level's coins again, as many times as the finish says, before the
+        // success screen shows them.
+        const Finish* finish = GetScene().FindComponent<Finish>();
+        Quarnix::Events::MultiplyCoinsCountOnLevel.Call(finish ? finish->winCoinsMultiplier : 1);
         Quarnix::Events::RequestGameSuccess.Call();
     } else {
         Quarnix::Events::RequestGameLose.Call();

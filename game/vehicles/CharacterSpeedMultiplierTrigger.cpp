@@ -1,6 +1,7 @@
 #include "game/vehicles/CharacterSpeedMultiplierTrigger.h"
 
 #include "game/vehicles/Character.h"
+#include "game/vehicles/OpponentManager.h"
 
 #include "platform/engine/SceneObject.h"
 #include "platform/physics/BoxCollider2D.h"
@@ -12,9 +13,11 @@ void CharacterSpeedMultiplierTrigger::OnValidate() {
 }
 
 void CharacterSpeedMultiplierTrigger::OnTriggerEnter2D(Platform::Collider2D& other) {
-    if (Character* character = other.GetObject().GetComponent<Character>()) {
-        character->SetSpeedMultiplier(speedMultiplier);
-    }
+    Character* character = other.GetObject().GetComponent<Character>();
+    // The opponent's pace belongs to its driver, which eases it smoothly; a patch that reset it
+    // would make the rival lurch for no reason the player can see.
+    if (!character || character == OpponentManager::GetOpponent()) return;
+    character->SetSpeedMultiplier(speedMultiplier);
 }
 
 }  // namespace Velomire

@@ -4,8 +4,9 @@
 
 namespace Velomire {
 
-/// A 2D trigger area on the track that gives every wheel entering it a speed multiplier (a boost
-/// or a slow stretch). The multiplier stays after the wheel leaves, until something else sets it.
+/// A 2D trigger area on the track that gives the player's wheel a speed multiplier when it enters
+/// (a boost or a slow stretch); the opponent's pace is left to its driver. The multiplier stays
+/// after the wheel leaves, until something else sets it.
 /// The object carries a BoxCollider2D.
 class CharacterSpeedMultiplierTrigger : public Platform::Component {
 public:

@@ -30,6 +30,9 @@ public:
     std::shared_ptr<Platform::Prefab> coinCollectPrefab;
     /// The prize object, placed right after the last tile.
     Platform::Transform* finishPrize = nullptr;
+    /// On a win the coins of the level are multiplied by this (MultiplyCoinsCountOnLevel); 1 for
+    /// no bonus.
+    int winCoinsMultiplier = 1;
 
     /// The tiles, nearest the finish line first; empty before creation.
     const std::vector<FinishCoinCollectTile*>& GetTiles() const { return tiles; }

@@ -26,6 +26,7 @@
 #include <cmath>
 #include <limits>
 #include <sstream>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -43,13 +44,19 @@ constexpr int TileSortingOrder = -1;
 // the finish, as under the road.
 constexpr float GroundBelowTile = 30.0f;
 // Generation puts the finish a metre past the track's end (its finish offset), so the road is
-// drawn on for that metre in front of the first tile; otherwise sky shows through the gap. Only
-// drawn: the wheel rolls over the gap as before.
+// laid on for that metre in front of the first tile, drawn and solid: the wheel rolls from the
+// road onto the tiles instead of dropping into a gap and hopping off the first tile's corner, so
+// the tile it stops on follows from how fast it crossed.
 constexpr float ApronLength = 1.0f;
 // The apron also reaches this far under the first tile. Its front face is one edge from the top
 // down, the tile's and the ground's below it are two, and along such a joint a rasteriser leaves
 // a crack of sky between the meshes; the tile, drawn after the apron, covers the overlap.
 constexpr float ApronOverlap = 0.25f;
+// How far the apron lies below the road's end, and the tiles' slab below the apron, world units:
+// less than a wheel can be seen to drop, more than the contact slop a wheel rests in.
+constexpr float StepDown = 0.01f;
+// A bigger win bonus than this would dwarf everything else the coins measure.
+constexpr int MaxWinCoinsMultiplier = 10;
 
 std::string Number(float value) {
     std::ostringstream out;
@@ -115,6 +122,12 @@ bool FinishBuilder::Validate(const Values& values, Platform::ContentReadContext&
         context.Problem("labelFontSize", "is " + Number(values.labelFontSize) + " (expected canvas units above 0)");
         ok = false;
     }
+    if (values.winCoinsMultiplier < 1 || values.winCoinsMultiplier > MaxWinCoinsMultiplier) {
+        context.Problem("winCoinsMultiplier", "is " + std::to_string(values.winCoinsMultiplier) +
+                                                  " (expected a whole number from 1, no bonus, to " +
+                                                  std::to_string(MaxWinCoinsMultiplier) + ")");
+        ok = false;
+    }
     if (!std::isfinite(values.tileCenterZ)) {
         context.Problem("tileCenterZ", "is " + Number(values.tileCenterZ) + " (expected a finite depth, e.g. 0.5)");
         ok = false;
@@ -175,15 +188,6 @@ std::shared_ptr<Platform::Prefab> FinishBuilder::MakeTilePrefab(const Values& va
         trigger.collider.offset = {size.x * 0.5f, 0.0f};
         trigger.size = {size.x, 2.0f * TriggerSkin};
         root.AddComponent<Platform::BoxCollider2D>(trigger);
-
-        SceneObject& solid = scene.CreateObject("Solid", &root);
-        solid.SetLayer(Platform::Layers::Road);
-        Platform::BoxCollider2D::Def box;
-        box.collider.offset = {size.x * 0.5f, -size.y * 0.5f};
-        box.size = {size.x, size.y};
-        solid.AddComponent<Platform::BoxCollider2D>(box);
-        solid.AddComponent<FinishCoinCollectTileCollider>();
-        solid.AddComponent<RoadCollider>();
     });
 }
 
@@ -228,6 +232,33 @@ FinishBuilder::Zone FinishBuilder::Build(Platform::Scene& scene, const Values& v
     prize.AddComponent<Platform::BoxCollider2D>(wall);
     zone.prize = &prize.GetTransform();
 
+    // The tiles' solid part: one slab under the whole row, road that brakes the player's wheel.
+    // A slab per tile would leave a joint every tile length, and a braking wheel pressed into
+    // the surface catches on the next slab's edge and hops, so where it stopped would be luck.
+    // For the same reason each surface lies a hair below the one before it (road, apron, slab):
+    // the wheel rolls off an edge onto the next face instead of striking the next edge, which at
+    // racing speed, or as the brake bites, kicks it into the air.
+    SceneObject& tilesSolid = scene.CreateObject("FinishTilesSolid", &root);
+    tilesSolid.SetLayer(Platform::Layers::Road);
+    const float rowLength = values.tileSize.x * static_cast<float>(Finish::TilesCount);
+    Platform::BoxCollider2D::Def rowBox;
+    rowBox.collider.offset = {values.offset.x + rowLength * 0.5f,
+                              values.offset.y - 2.0f * StepDown - values.tileSize.y * 0.5f};
+    rowBox.size = {rowLength, values.tileSize.y};
+    tilesSolid.AddComponent<Platform::BoxCollider2D>(rowBox);
+    tilesSolid.AddComponent<FinishCoinCollectTileCollider>();
+    tilesSolid.AddComponent<RoadCollider>();
+
+    // The apron's solid part: road, level with the tiles' tops, ending where the first tile begins.
+    SceneObject& apronSolid = scene.CreateObject("FinishApronSolid", &root);
+    apronSolid.SetLayer(Platform::Layers::Road);
+    Platform::BoxCollider2D::Def apronBox;
+    apronBox.collider.offset = {values.offset.x - ApronLength * 0.5f,
+                                values.offset.y - StepDown - values.tileSize.y * 0.5f};
+    apronBox.size = {ApronLength, values.tileSize.y};
+    apronSolid.AddComponent<Platform::BoxCollider2D>(apronBox);
+    apronSolid.AddComponent<RoadCollider>();
+
     std::vector<RoadMaterials*> roads = scene.GetResources().LoadAllAssets<RoadMaterials>();
     if (!roads.empty() && roads.front()->road01 && roads.front()->road02) {
         const Vector3 tile = values.tileSize;
@@ -256,6 +287,7 @@ FinishBuilder::Zone FinishBuilder::Build(Platform::Scene& scene, const Values& v
     zone.finish->localRotation = values.localRotation;
     zone.finish->coinCollectPrefab = zone.tilePrefab;
     zone.finish->finishPrize = zone.prize;
+    zone.finish->winCoinsMultiplier = values.winCoinsMultiplier;
 
     root.SetActive(true);
     return zone;

@@ -27,7 +27,9 @@ class Finish;
 /// particle cannon at the finish line. A tile's top face lies at its origin's height and the
 /// tile runs from its origin along +x; it spans both depth lanes. Its trigger area is a thin
 /// skin around the top face, so a wheel enters a tile when its lowest point rolls onto it (a
-/// wheel bouncing over a tile never enters it); its solid part is road for the ground detector.
+/// wheel bouncing over a tile never enters it). The row's solid part is one slab under all the
+/// tiles (FinishCoinCollectTileCollider, road for the ground detector), and a solid apron joins
+/// it to the road's end.
 /// The scene needs TweenSystem and PhysicsWorld2D.
 class FinishBuilder {
 public:
@@ -56,6 +58,8 @@ public:
         Platform::Color prizeColor{1.0f, 0.8f, 0.1f, 1.0f};
         /// The cannon's local position.
         Platform::Vector3 cannonPosition{0.0f, 0.0f, 2.0f};
+        /// The coins won on a level are multiplied by this when the player crossed first (1: no bonus).
+        int winCoinsMultiplier = 1;
         /// The cannon's particles.
         Platform::ParticleSystem::Settings cannonParticles = DefaultCannonParticles();
     };
@@ -89,8 +93,7 @@ public:
     /// `context`; true when there is none.
     static bool Validate(const Values& values, Platform::ContentReadContext& context);
     /// The template of one tile: FinishCoinCollectTile with its renderer (own material) and coin
-    /// label on the root, the trigger skin, and a solid "Road" child with
-    /// FinishCoinCollectTileCollider and RoadCollider.
+    /// label on the root, and the trigger skin. The solid part is the zone's one slab (Build).
     static std::shared_ptr<Platform::Prefab> MakeTilePrefab(const Values& values);
     /// Builds the zone under `parent` or at the scene root and registers the tile template with the
     /// scene's resources. Values with problems build nothing: every problem is logged as an error

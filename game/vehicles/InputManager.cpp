@@ -14,6 +14,7 @@ void InputManager::ResetForTests() {
     horizontal = 0.0f;
     vertical = 0.0f;
     unappliedVertical = 0.0f;
+    pendingVertical = 0.0f;
     s_touchpad = nullptr;
 }
 
@@ -46,6 +47,11 @@ void InputManager::OnUpdate() {
     }
     horizontal = touchpad->GetHorizontal() * horizontalSensitivity;
     vertical = touchpad->GetVertical() * verticalSensitivity;
+    // Added only when there is some, so a game played by the touchpad alone sums exactly as before.
+    if (pendingVertical != 0.0f) {
+        vertical += pendingVertical;
+        pendingVertical = 0.0f;
+    }
     unappliedVertical += vertical;
 }
 

@@ -38,10 +38,14 @@ public:
     /// takes: all of it spread evenly over the steps left in this frame, the last step taking the
     /// rest. Each call hands that share out; outside a physics step it hands out nothing.
     static float TakeVerticalForStep(const Platform::Time& time);
+    /// Adds vertical movement from a control other than the touchpad (a held key, a mouse wheel,
+    /// a game controller), in axis units, to the next frame's vertical axis: the wheel takes it
+    /// the way it takes a drag, once in total.
+    static void AddVertical(float axis) { pendingVertical += axis; }
     /// Vertical movement (axis units) that no physics step has taken yet.
     static float GetUnappliedVertical() { return unappliedVertical; }
 
-    /// Back to launch values: axes 0, nothing unapplied, no touchpad published.
+    /// Back to launch values: axes 0, nothing unapplied or pending, no touchpad published.
     static void ResetForTests();
 
 protected:
@@ -52,6 +56,7 @@ private:
     static inline float horizontal = 0.0f;
     static inline float vertical = 0.0f;
     static inline float unappliedVertical = 0.0f;
+    static inline float pendingVertical = 0.0f;
     static inline Touchpad* s_touchpad = nullptr;
 };
 

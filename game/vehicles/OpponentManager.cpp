@@ -95,7 +95,13 @@ void OpponentManager::OnReset() {
 }
 
 void OpponentManager::OnGameStarted() {
-    if (opponent) opponent->ChangeToGameState();
+    if (opponent) {
+        opponent->ChangeToGameState();
+        // Whatever the start screen left (the idle pull towards 0.5 runs for as long as the
+        // player waits) the race starts from the middle of the chase range, so the opening pace
+        // does not depend on how long the player took to touch the screen.
+        opponent->SetSpeedMultiplier(GetStartSpeedMutliplier());
+    }
     ChangeState(stateBehindPlayer.get());
 }
 

@@ -124,6 +124,8 @@ public:
     float GetMinWheelScale() const { return minWheelScale; }
     /// Highest target multiplier of the three chase modes, taken at creation.
     float GetMaxWheelScale() const { return maxWheelScale; }
+    /// The multiplier the opponent starts every race with: the middle of the chase range.
+    float GetStartSpeedMutliplier() const { return (minWheelScale + maxWheelScale) * 0.5f; }
 
 protected:
     void OnCreate() override;

@@ -5,8 +5,8 @@
 #include "game/flow/GameManager.h"
 #include "game/vehicles/Character.h"
 #include "game/vehicles/CharacterGroundDetector.h"
-#include "game/vehicles/Coin.h"
 
+#include "framework/core/Base.h"
 #include "framework/events/Events.h"
 
 #include "platform/engine/Scene.h"
@@ -23,12 +23,14 @@ namespace Velomire {
 
 void RaceEffects::OnCreate() {
     if (character) character->onTouchedGround += Quarnix::Callback<float>::Bind<&RaceEffects::OnTouchedGround>(this);
-    if (sparkle) Quarnix::Events::CoinPickUp += Quarnix::Callback<Coin*>::Bind<&RaceEffects::OnCoinPickUp>(this);
+    if (sparkle)
+        Quarnix::Events::CoinPickUp += Quarnix::Callback<Quarnix::Core::Base*>::Bind<&RaceEffects::OnCoinPickUp>(this);
 }
 
 void RaceEffects::OnDestroy() {
     if (character) character->onTouchedGround -= Quarnix::Callback<float>::Bind<&RaceEffects::OnTouchedGround>(this);
-    if (sparkle) Quarnix::Events::CoinPickUp -= Quarnix::Callback<Coin*>::Bind<&RaceEffects::OnCoinPickUp>(this);
+    if (sparkle)
+        Quarnix::Events::CoinPickUp -= Quarnix::Callback<Quarnix::Core::Base*>::Bind<&RaceEffects::OnCoinPickUp>(this);
 }
 
 void RaceEffects::PlaceAtContact(Platform::ParticleSystem& system) const {
@@ -71,7 +73,7 @@ void RaceEffects::OnTouchedGround(float flight) {
     }
 }
 
-void RaceEffects::OnCoinPickUp(Coin* coin) {
+void RaceEffects::OnCoinPickUp(Quarnix::Core::Base* coin) {
     if (!sparkle || !coin) return;
     sparkle->GetTransform().SetPosition(coin->GetTransform().GetPosition() + Platform::Vector3{0.0f, 0.0f, -0.3f});
     sparkle->Emit(12);

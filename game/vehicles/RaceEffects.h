@@ -8,10 +8,13 @@ class ParticleSystem;
 class RigidBody2D;
 }  // namespace Platform
 
+namespace Quarnix::Core {
+class Base;
+}
+
 namespace Velomire {
 
 class Character;
-class Coin;
 
 /// The little effects that make a wheel feel fast and heavy, on its chassis (which never turns):
 /// dust kicked up behind the contact patch, more of it the faster the wheel rolls on the ground;
@@ -52,7 +55,7 @@ protected:
 
 private:
     void OnTouchedGround(float flight);
-    void OnCoinPickUp(Coin* coin);
+    void OnCoinPickUp(Quarnix::Core::Base* coin);
     void PlaceAtContact(Platform::ParticleSystem& system) const;
 
     float dustOwed = 0.0f;

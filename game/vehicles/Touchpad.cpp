@@ -6,6 +6,8 @@
 #include "platform/ui/Canvas.h"
 #include "platform/ui/PointerEventData.h"
 
+#include <algorithm>
+
 namespace Velomire {
 
 float Touchpad::GetScreenPixelsPerReferencePixel() const {
@@ -23,7 +25,11 @@ void Touchpad::ClearReadMovement() {
     if (!isVerticalNew) currentDelta.y = 0.0f;
 }
 
-void Touchpad::OnPointerDown(const Platform::PointerEventData&) {
+void Touchpad::OnPointerDown(const Platform::PointerEventData& eventData) {
+    // A repeated down of a pressed pointer (its up was lost) is still one pointer.
+    if (std::find(pressedPointers.begin(), pressedPointers.end(), eventData.pointerId) == pressedPointers.end()) {
+        pressedPointers.push_back(eventData.pointerId);
+    }
     isPointerDown = true;
     ClearReadMovement();
     Quarnix::Events::PointerDown.Call();
@@ -35,8 +41,9 @@ void Touchpad::OnDrag(const Platform::PointerEventData& eventData) {
     isVerticalNew = true;
 }
 
-void Touchpad::OnPointerUp(const Platform::PointerEventData&) {
-    isPointerDown = false;
+void Touchpad::OnPointerUp(const Platform::PointerEventData& eventData) {
+    std::erase(pressedPointers, eventData.pointerId);
+    isPointerDown = !pressedPointers.empty();
     ClearReadMovement();
     Quarnix::Events::PointerUp.Call();
 }

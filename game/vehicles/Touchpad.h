@@ -6,6 +6,8 @@
 #include "platform/ui/IPointerDownHandler.h"
 #include "platform/ui/IPointerUpHandler.h"
 
+#include <vector>
+
 namespace Velomire {
 
 /// The input surface over the playing view. The user-interface event system (or a bot, or a test,
@@ -19,15 +21,16 @@ class Touchpad : public Platform::Component,
                  public Platform::IDragHandler,
                  public Platform::IPointerUpHandler {
 public:
-    /// A pointer went down on the touchpad: raises PointerDown.
+    /// A pointer went down on the touchpad: raises PointerDown. Each finger (pointer id) is
+    /// followed on its own, so lifting one of two leaves the other pressed.
     void OnPointerDown(const Platform::PointerEventData& eventData) override;
     /// A pointer moved: keeps its movement (screen pixels since its previous drag, up positive),
     /// converted to reference pixels, as new on both axes.
     void OnDrag(const Platform::PointerEventData& eventData) override;
-    /// A pointer went up: raises PointerUp.
+    /// A pointer went up: raises PointerUp; the touchpad stays pressed while another is down.
     void OnPointerUp(const Platform::PointerEventData& eventData) override;
 
-    /// A pointer is pressed on the touchpad.
+    /// A pointer is pressed on the touchpad (any of them, when several fingers are down).
     bool IsPointerDown() const { return isPointerDown; }
     /// The latest horizontal movement if not yet read, else 0; reference pixels.
     float GetHorizontal();
@@ -49,6 +52,8 @@ private:
     void ClearReadMovement();
 
     bool isPointerDown = false;
+    /// The ids of the pointers pressed now.
+    std::vector<int> pressedPointers;
     /// Per axis, whether the latest movement has yet to be read.
     bool isHorizontalNew = false;
     bool isVerticalNew = false;

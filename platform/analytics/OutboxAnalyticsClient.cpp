@@ -39,18 +39,28 @@ OutboxAnalyticsClient::OutboxAnalyticsClient(Database& db, Options o) : database
         throw std::invalid_argument("analytics outbox options need maxEvents and batchSize of at least 1, got " +
                                     std::to_string(options.maxEvents) + " and " + std::to_string(options.batchSize));
     }
+    if (options.maxBytes < 1) {
+        throw std::invalid_argument("analytics outbox options need maxBytes of at least 1, got " +
+                                    std::to_string(options.maxBytes));
+    }
     insert = database.Prepare("INSERT INTO analytics_events(name, params, created_at) VALUES(?1, ?2, ?3)", true);
     dropOldest = database.Prepare(
         "DELETE FROM analytics_events WHERE id <= "
-        "(SELECT id FROM analytics_events ORDER BY id DESC LIMIT 1 OFFSET ?1) RETURNING id",
+        "(SELECT id FROM analytics_events ORDER BY id DESC LIMIT 1 OFFSET ?1) "
+        "RETURNING length(CAST(name AS BLOB)) + length(CAST(params AS BLOB))",
         true);
-    Statement count = database.Prepare("SELECT count(*) FROM analytics_events");
-    if (count.Step() == Statement::StepResult::Row) {
-        counted = count.ColumnInt64(0);
-    } else {
-        Log::Error("cannot count the analytics events in " + database.Path().string() + ": " + count.ErrorMessage());
-    }
-    count.Reset();
+    // Read from the oldest only as far as the bytes to drop reach.
+    oldestSizes = database.Prepare(
+        "SELECT id, length(CAST(name AS BLOB)) + length(CAST(params AS BLOB)) FROM analytics_events ORDER BY id", true);
+    dropUpTo = database.Prepare(
+        "DELETE FROM analytics_events WHERE id <= ?1 RETURNING length(CAST(name AS BLOB)) + "
+        "length(CAST(params AS BLOB))",
+        true);
+    dropFirst = database.Prepare(
+        "DELETE FROM analytics_events WHERE id IN (SELECT id FROM analytics_events ORDER BY id LIMIT ?1) "
+        "RETURNING length(CAST(name AS BLOB)) + length(CAST(params AS BLOB))",
+        true);
+    Recount();
     DropOldestPastLimit();
 
     if (options.endpoint.IsSet()) {
@@ -104,19 +114,44 @@ void OutboxAnalyticsClient::WritePending() {
 }
 
 void OutboxAnalyticsClient::WriteStarted() {
+    const auto count = static_cast<std::int64_t>(pending.size());
+    bool madeRoom = false;
+    if (database.FreeBytes() < options.reserveBytes) {
+        // The last room on the disk is the player's progress's: events only take room they free.
+        const std::int64_t stored = StoredEvents();
+        if (stored < count) {
+            database.RollbackWrite();
+            if (!shortOfSpaceLogged) {
+                shortOfSpaceLogged = true;
+                Log::Warning("the disk holding " + database.Path().string() + " has less than " +
+                             std::to_string(options.reserveBytes / 1024) +
+                             " KiB free, which is kept for the player's progress; " + std::to_string(count) +
+                             " analytics event(s) wait in memory for room");
+            }
+            return;
+        }
+        if (!MakeRoom(count)) return;
+        madeRoom = true;
+    }
+    std::int64_t bytes = 0;
     for (const PendingEvent& event : pending) {
         insert.BindTextView(1, event.name);
         insert.BindTextView(2, event.params);
         insert.BindInt64(3, event.createdAt);
         if (!insert.Execute()) {
-            const std::string why = insert.ErrorMessage();
             database.RollbackWrite();
-            database.NoteWriteFailure("analytics event '" + event.name + "'", why);
+            database.NoteWriteFailure("analytics event '" + event.name + "'", insert);
+            if (madeRoom) Recount();
             return;
         }
+        bytes += static_cast<std::int64_t>(event.name.size() + event.params.size());
     }
-    if (!database.CommitWrite()) return;
-    counted += static_cast<std::int64_t>(pending.size());
+    if (!database.CommitWrite(true)) {
+        if (madeRoom) Recount();
+        return;
+    }
+    counted += count;
+    countedBytes += bytes;
     if (delivery) delivery->NoteReported();
     pending.clear();
     database.NoteWriteSaved();
@@ -145,32 +180,105 @@ std::int64_t OutboxAnalyticsClient::StoredEvents() const {
     return counted - (delivery ? delivery->GetStatus().removedRows : 0);
 }
 
+void OutboxAnalyticsClient::Recount() {
+    Statement count = database.Prepare(
+        "SELECT count(*), coalesce(sum(length(CAST(name AS BLOB)) + length(CAST(params AS BLOB))), 0) "
+        "FROM analytics_events");
+    const std::int64_t removed = delivery ? delivery->GetStatus().removedRows : 0;
+    if (count.Step() == Statement::StepResult::Row) {
+        counted = count.ColumnInt64(0) + removed;
+        countedBytes = count.ColumnInt64(1);
+    } else {
+        Log::Error("cannot count the analytics events in " + database.Path().string() + ": " + count.ErrorMessage());
+    }
+    removedWhenCounted = removed;
+    count.Reset();
+}
+
+std::int64_t OutboxAnalyticsClient::StoredBytes() {
+    // Delivery says how many rows it removed, not how big they were.
+    if (delivery && delivery->GetStatus().removedRows != removedWhenCounted) Recount();
+    return countedBytes;
+}
+
+bool OutboxAnalyticsClient::MakeRoom(std::int64_t count) {
+    dropFirst.BindInt64(1, count);
+    std::int64_t dropped = 0;
+    std::int64_t bytes = 0;
+    Statement::StepResult step;
+    while ((step = dropFirst.Step()) == Statement::StepResult::Row) {
+        ++dropped;
+        bytes += dropFirst.ColumnInt64(0);
+    }
+    dropFirst.Reset();
+    if (step == Statement::StepResult::Error) {
+        database.RollbackWrite();
+        database.NoteWriteFailure("the trimmed analytics outbox", dropFirst);
+        return false;
+    }
+    // Counted now: the rows are gone from this transaction, and a failed commit recounts.
+    counted -= dropped;
+    countedBytes -= bytes;
+    if (!shortOfSpaceLogged) {
+        shortOfSpaceLogged = true;
+        Log::Warning("the disk holding " + database.Path().string() + " has less than " +
+                     std::to_string(options.reserveBytes / 1024) +
+                     " KiB free, which is kept for the player's progress; the analytics outbox stops growing and "
+                     "drops its oldest events for new ones (dropped " +
+                     std::to_string(dropped) + " now; further drops are not logged)");
+    }
+    return true;
+}
+
 void OutboxAnalyticsClient::DropOldestPastLimit() {
     std::int64_t stored = StoredEvents();
-    if (stored <= options.maxEvents) {
+    const std::int64_t bytes = StoredBytes();
+    if (stored <= options.maxEvents && bytes <= options.maxBytes) {
         // Once delivery has made room, the next overflow is news again.
-        if (stored < options.maxEvents) overflowLogged = false;
+        if (stored < options.maxEvents && bytes < options.maxBytes) overflowLogged = false;
         return;
     }
     // Trimming can wait for the next flush while the file is busy.
     if (database.BeginWrite() != Database::WriteStart::Started) return;
-    dropOldest.BindInt64(1, options.maxEvents);
     std::int64_t dropped = 0;
-    Statement::StepResult step;
-    while ((step = dropOldest.Step()) == Statement::StepResult::Row) ++dropped;
-    dropOldest.Reset();
-    if (step == Statement::StepResult::Error) {
-        const std::string why = dropOldest.ErrorMessage();
+    std::int64_t droppedBytes = 0;
+    // Runs a delete that returns each removed row's size; false once it failed (rolled back).
+    auto drop = [&](Statement& statement) {
+        Statement::StepResult step;
+        while ((step = statement.Step()) == Statement::StepResult::Row) {
+            ++dropped;
+            droppedBytes += statement.ColumnInt64(0);
+        }
+        statement.Reset();
+        if (step != Statement::StepResult::Error) return true;
         database.RollbackWrite();
-        database.NoteWriteFailure("the trimmed analytics outbox", why);
-        return;
+        database.NoteWriteFailure("the trimmed analytics outbox", statement);
+        return false;
+    };
+    if (stored > options.maxEvents) {
+        dropOldest.BindInt64(1, options.maxEvents);
+        if (!drop(dropOldest)) return;
+    }
+    const std::int64_t excess = bytes - droppedBytes - options.maxBytes;
+    if (excess > 0) {
+        std::int64_t reach = 0;
+        std::int64_t cutoff = 0;
+        while (reach < excess && oldestSizes.Step() == Statement::StepResult::Row) {
+            cutoff = oldestSizes.ColumnInt64(0);
+            reach += oldestSizes.ColumnInt64(1);
+        }
+        oldestSizes.Reset();
+        dropUpTo.BindInt64(1, cutoff);
+        if (!drop(dropUpTo)) return;
     }
     if (!database.CommitWrite()) return;
     counted -= dropped;
+    countedBytes -= droppedBytes;
     if (dropped == 0 || overflowLogged) return;
     overflowLogged = true;
     Log::Warning("analytics outbox in " + database.Path().string() + " went past its limit of " +
-                 std::to_string(options.maxEvents) + " events; dropped the " + std::to_string(dropped) +
+                 std::to_string(options.maxEvents) + " events or " + std::to_string(options.maxBytes) +
+                 " bytes; dropped the " + std::to_string(dropped) +
                  " oldest (further drops are not logged until it has room again)");
 }
 

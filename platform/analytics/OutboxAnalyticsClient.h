@@ -27,7 +27,10 @@ class Database;
 /// holds the file's lock the event waits in memory and WritePending (every frame) retries it, so
 /// a report never holds up a frame and none is dropped. With an endpoint, a
 /// background thread posts them as JSON batches and deletes each batch only after a 2xx answer;
-/// without one they simply stay. The outbox is bounded: past the limit, the oldest are dropped.
+/// without one they simply stay. The outbox is bounded, in events and in bytes: past either limit
+/// the oldest are dropped. The player's progress shares the disk and comes first: while the disk
+/// has less than Options::reserveBytes free the outbox no longer grows the file, but drops its
+/// oldest events to make room for new ones, and with none left to drop new ones wait in memory.
 /// Main thread only, except where said.
 class OutboxAnalyticsClient final : public AnalyticsClient {
 public:
@@ -37,6 +40,12 @@ public:
         AnalyticsEndpoint endpoint;
         /// Most events kept; at a Flush the oldest past it are dropped. Usually 10000.
         std::int64_t maxEvents = 10000;
+        /// Most bytes of names and parameters kept; at a Flush the oldest past it are dropped.
+        /// Usually 1 MiB.
+        std::int64_t maxBytes = 1024 * 1024;
+        /// Free space the disk keeps for the player's progress: below it the outbox stops
+        /// growing the file. Usually 256 KiB.
+        std::uint64_t reserveBytes = 256 * 1024;
         /// Most events per request. Usually 100.
         int batchSize = 100;
         /// Wait after the first failed attempt, doubled after each further one. Usually 1 s.
@@ -101,19 +110,31 @@ private:
     };
 
     void WriteStarted();
+    // Deletes the `count` oldest events inside the open write transaction, for room on a disk
+    // short of space; false when the delete failed (the transaction is then rolled back).
+    bool MakeRoom(std::int64_t count);
     void DropOldestPastLimit();
     void WriteDeliveryLog();
     std::int64_t StoredEvents() const;
+    std::int64_t StoredBytes();
+    void Recount();
 
     Database& database;
     Options options;
     std::vector<PendingEvent> pending;
     Statement insert;
     Statement dropOldest;
+    Statement oldestSizes;
+    Statement dropUpTo;
+    Statement dropFirst;
     // Rows counted at open, plus what this client added, minus what it dropped; delivery's
     // removals are subtracted when needed. Counting avoids a table scan at every Flush.
     std::int64_t counted = 0;
+    // Bytes of names and parameters, counted likewise; counted again after delivery removed rows.
+    std::int64_t countedBytes = 0;
+    std::int64_t removedWhenCounted = 0;
     bool overflowLogged = false;
+    bool shortOfSpaceLogged = false;
     std::unique_ptr<Delivery> delivery;
 };
 

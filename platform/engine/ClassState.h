@@ -2,12 +2,10 @@
 
 namespace Platform {
 
-/// Puts every class-level value of the platform back as a fresh program has it: no active scene,
-/// start-up hook or start-up run, the settings store, haptics, analytics and text measurer unset (their
-/// do-nothing stand-ins answer), the log writing to the console with its counters at zero. A
-/// platform class that keeps a value of its own across scenes resets it here and nowhere else,
-/// so a new scene, or a test, starts from a clean slate. The layers above have their own, which
-/// end by calling this one.
-void ResetClassState();
+/// Puts the engine's class-level values back as a fresh program has them: no active scene,
+/// start-up hook or start-up run, the log writing to the console with its counters at zero. An
+/// engine class that keeps a value of its own across scenes resets it here and nowhere else. The
+/// services' reset (platform/state/ClassState.h) ends by calling this one.
+void ResetEngineClassState();
 
 }  // namespace Platform

@@ -207,6 +207,10 @@ Polygon2D::Check Polygon2D::CheckConvex(const Vector2* points, int count) {
     using F = Check::Flaw;
     if (count < 3) return {F::TooFewPoints, -1, -1, static_cast<float>(count)};
     if (count > MaxConvexVertices) return {F::TooMany, -1, -1, static_cast<float>(count)};
+    // Every point first, as for a path: a bad point is named as such, not as the edge leading to it.
+    for (int i = 0; i < count; ++i) {
+        if (!Finite(points[i])) return {F::NotFinite, i, -1, 0.0f};
+    }
     double area = 0.0;
     int positive = 0;
     int negative = 0;
@@ -214,7 +218,6 @@ Polygon2D::Check Polygon2D::CheckConvex(const Vector2* points, int count) {
         const Vector2 a = points[i];
         const Vector2 b = points[(i + 1) % count];
         const Vector2 c = points[(i + 2) % count];
-        if (!Finite(a)) return {F::NotFinite, i, -1, 0.0f};
         const float length = (b - a).Length();
         if (!(length > MinEdgeLength)) return {F::ShortEdge, (i + 1) % count, -1, length};
         area += static_cast<double>(a.x) * b.y - static_cast<double>(b.x) * a.y;

@@ -1,12 +1,22 @@
 #include "platform/engine/Resources.h"
 
+#include "platform/engine/Log.h"
+
 #include <algorithm>
 #include <fstream>
 
 namespace Platform {
 
 void ContentProblems::Add(const std::string& file, const std::string& field, const std::string& what) {
-    lines.push_back(file + ": " + field + ": " + what);
+    lines.push_back(PrintableLine(Clipped(file) + ": " + Clipped(field) + ": " + what));
+}
+
+std::vector<std::string> ContentProblems::Report(std::size_t cap) const {
+    if (lines.size() <= cap) return lines;
+    std::vector<std::string> shown(lines.begin(), lines.begin() + static_cast<std::ptrdiff_t>(cap));
+    const std::size_t more = lines.size() - cap;
+    shown.push_back("and " + std::to_string(more) + " more problem" + (more == 1 ? "" : "s"));
+    return shown;
 }
 
 Resources::Resources(Scene& s) : scene(s) {}
@@ -176,7 +186,7 @@ void Resources::LoadFolder(const std::filesystem::path& folder, ContentProblems&
             for (const auto& [k, v] : assetReaders) known += (known.empty() ? "" : ", ") + k;
             for (const auto& [k, v] : templateReaders) known += (known.empty() ? "" : ", ") + k;
             problems.Add(relative, "type",
-                         "\"" + type + "\" is not a known content kind (expected one of: " + known + ")");
+                         Quoted(type, '"') + " is not a known content kind (expected one of: " + known + ")");
         }
     }
 }

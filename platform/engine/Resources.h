@@ -5,6 +5,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <cstddef>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -19,11 +20,17 @@ class Scene;
 
 /// Problems found while reading content, each "file: field: what is wrong (expected ...)".
 struct ContentProblems {
+    /// Lines printed before the rest are summed up as "and N more problems".
+    static constexpr std::size_t kReportedLines = 20;
+
     std::vector<std::string> lines;
 
-    /// Records one problem in the fixed format.
+    /// Records one problem in the fixed format, safe to print: control characters escaped, the
+    /// file and field cut after a few hundred characters (see Clipped) and the line as PrintableLine.
     void Add(const std::string& file, const std::string& field, const std::string& what);
     bool Empty() const { return lines.empty(); }
+    /// What to print: the first `cap` lines, then "and N more problems" when there are more.
+    std::vector<std::string> Report(std::size_t cap = kReportedLines) const;
 };
 
 /// Reading context handed to content readers: which file, and where to put problems.

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -21,8 +22,13 @@ public:
     struct Result {
         std::filesystem::path found;
         std::string error;
+        /// For a checked search: one line for each place passed over although something was there,
+        /// "<path> (<origin>) <why>", in search order.
+        std::vector<std::string> passedOver;
         explicit operator bool() const { return error.empty(); }
     };
+    /// Why the file at a place cannot be used, or empty when it can.
+    using Check = std::function<std::string(const std::filesystem::path&)>;
 
     /// Adds a candidate after the ones already added. An empty path is skipped (a setting that is
     /// not given), so callers need not test for it.
@@ -31,10 +37,13 @@ public:
     Result FindFolder(const std::string& what) const;
     /// The first place that is a regular file (or a link to one).
     Result FindFile(const std::string& what) const;
+    /// The first place that is a regular file which `check` finds usable. A place that holds
+    /// something else (a folder, a FIFO) or a file `check` refuses is passed over with a line.
+    Result FindFile(const std::string& what, const Check& check) const;
     const std::vector<Place>& GetPlaces() const { return places; }
 
 private:
-    Result Find(const std::string& what, bool folder) const;
+    Result Find(const std::string& what, bool folder, const Check* check) const;
 
     std::vector<Place> places;
 };

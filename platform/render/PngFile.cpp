@@ -30,6 +30,14 @@ bool PngFile::Write(const std::string& path, const PixelImage& image, std::strin
     return true;
 }
 
+std::string PngFile::SizeProblem(std::uint32_t width, std::uint32_t height) {
+    const std::uint64_t decoded = std::uint64_t{width} * height * 4;
+    if (width <= MaxSide && height <= MaxSide && decoded <= MaxDecodedBytes) return {};
+    return "it is " + std::to_string(width) + " x " + std::to_string(height) +
+           " pixels, over the limit on a picture (" + std::to_string(MaxSide) + " pixels a side and " +
+           std::to_string(MaxDecodedBytes >> 20) + " MiB decoded)";
+}
+
 bool PngFile::Read(const std::string& path, PixelImage& image, std::string& error) {
     // A FIFO would block the read and a huge file would be taken whole into memory.
     if (const std::string kind = Resources::NotAFile(path); !kind.empty()) {
@@ -47,6 +55,12 @@ bool PngFile::Read(const std::string& path, PixelImage& image, std::string& erro
     png.version = PNG_IMAGE_VERSION;
     if (!png_image_begin_read_from_file(&png, path.c_str())) {
         error = "cannot read the PNG file '" + path + "': " + png.message + ".";
+        png_image_free(&png);
+        return false;
+    }
+    // The header alone has been read: what the picture would take is known before any of it is.
+    if (const std::string tooBig = SizeProblem(png.width, png.height); !tooBig.empty()) {
+        error = "cannot read the PNG file '" + path + "': " + tooBig + ".";
         png_image_free(&png);
         return false;
     }

@@ -1,6 +1,7 @@
 #include "platform/sdl/SdlAudio.h"
 
 #include "platform/engine/Log.h"
+#include "platform/sdl/LibraryNoise.h"
 
 #include <SDL.h>
 
@@ -15,6 +16,8 @@ constexpr int kBufferFrames = 512;
 }  // namespace
 
 SdlAudio::SdlAudio() {
+    // With no sound card the audio libraries print lines of their own; the warning below says it once.
+    LibraryNoise quiet;
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
         Log::Warning(std::string("No sound: SDL's audio did not start: ") + SDL_GetError());
         return;
@@ -65,6 +68,14 @@ void SdlAudio::SetHum(float frequency, float volume) {
     SDL_LockAudioDevice(device);
     mixer->SetHum(frequency, volume);
     SDL_UnlockAudioDevice(device);
+}
+
+int SdlAudio::GetPlayingCount() const {
+    if (device == 0) return 0;
+    SDL_LockAudioDevice(device);
+    const int playing = mixer->GetPlayingCount();
+    SDL_UnlockAudioDevice(device);
+    return playing;
 }
 
 std::string SdlAudio::GetDriverName() const {

@@ -26,6 +26,8 @@ public:
     bool IsOpen() const { return device != 0; }
     /// SDL's name of the audio driver in use, empty without a device.
     std::string GetDriverName() const;
+    /// Clips still sounding, as the audio thread left them; 0 without a device.
+    int GetPlayingCount() const;
 
 private:
     static void Fill(void* self, std::uint8_t* stream, int bytes);

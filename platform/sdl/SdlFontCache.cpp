@@ -1,6 +1,7 @@
 #include "platform/sdl/SdlFontCache.h"
 
 #include "platform/engine/Log.h"
+#include "platform/sdl/SdlFontCheck.h"
 
 #include <algorithm>
 #include <utility>
@@ -22,12 +23,10 @@ std::unique_ptr<SdlFontCache> SdlFontCache::Create(const SdlFontFiles& files, st
     }
     std::unique_ptr<SdlFontCache> cache(new SdlFontCache(files));
     for (const std::string* path : {&files.regular, &files.bold}) {
-        TTF_Font* probe = TTF_OpenFont(path->c_str(), 16);
-        if (!probe) {
-            error = "cannot open the font file '" + *path + "': " + TTF_GetError();
+        if (const std::string problem = CheckFontFile(*path); !problem.empty()) {
+            error = "cannot use the font file '" + *path + "': " + problem;
             return nullptr;
         }
-        TTF_CloseFont(probe);
     }
     return cache;
 }

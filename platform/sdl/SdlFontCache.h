@@ -15,7 +15,7 @@ namespace Platform {
 /// window or video driver, so text is measured headless too.
 class SdlFontCache {
 public:
-    /// Starts SDL2_ttf and opens both files once to check them. On failure returns nullptr and puts
+    /// Starts SDL2_ttf and checks both files with CheckFontFile. On failure returns nullptr and puts
     /// one line naming the file and the cause into `error`.
     static std::unique_ptr<SdlFontCache> Create(const SdlFontFiles& files, std::string& error);
     SdlFontCache(const SdlFontCache&) = delete;

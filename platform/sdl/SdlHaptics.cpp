@@ -55,6 +55,8 @@ void SdlHaptics::Refresh() {
     if (joysticks == knownJoysticks && haptics == knownHaptics) return;
     knownJoysticks = joysticks;
     knownHaptics = haptics;
+    // A controller plugged in or out elsewhere leaves the rumble on the one the player holds.
+    if (device && device->controller && SDL_GameControllerGetAttached(device->controller)) return;
     device.reset();
 
     for (int i = 0; i < joysticks; ++i) {

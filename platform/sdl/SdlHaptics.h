@@ -9,7 +9,8 @@ namespace Platform {
 
 /// Haptic pulses through SDL: the rumble of the first game controller that has one, else the
 /// first haptic device that can rumble. Without either, pulses are dropped silently; a device
-/// plugged in later is picked up at the next pulse (the window's event pump keeps SDL's device
+/// plugged in later is picked up at the next pulse, and while the controller that rumbles stays
+/// plugged in, the rumble stays on it whatever else comes and goes (the window's event pump keeps SDL's device
 /// list current).
 class SdlHaptics : public Haptics {
 public:

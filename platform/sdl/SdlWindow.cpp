@@ -4,6 +4,7 @@
 #include "platform/engine/Log.h"
 #include "platform/engine/Scene.h"
 #include "platform/render/Camera.h"
+#include "platform/sdl/LibraryNoise.h"
 #include "platform/ui/Canvas.h"
 
 #include <SDL.h>
@@ -44,6 +45,14 @@ bool RenderDriverAsked() {
 
 }  // namespace
 
+RendererChoice ChooseRenderer(const RendererFacts& facts) {
+    using Reason = RendererChoice::Reason;
+    if (facts.softwareAsked) return {Reason::SoftwareAsked, true, true};
+    if (!facts.gpuStarted) return {Reason::NoGpu, true, false};
+    if (!facts.emulatedGpu.empty() && !facts.driverAsked) return {Reason::EmulatedGpu, true, true};
+    return {Reason::Gpu, false, false};
+}
+
 std::unique_ptr<SdlWindow> SdlWindow::Create(const Def& def, std::string& error) {
     if (def.width < 1 || def.height < 1) {
         error = "cannot open the window: its size must be positive, got " + std::to_string(def.width) + " x " +
@@ -55,7 +64,12 @@ std::unique_ptr<SdlWindow> SdlWindow::Create(const Def& def, std::string& error)
     const bool driverAsked = !def.videoDriver.empty() || (askedDriver != nullptr && *askedDriver != '\0');
     if (!def.videoDriver.empty())
         SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, def.videoDriver.c_str(), SDL_HINT_OVERRIDE);
-    const int started = SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+    int started = 0;
+    {
+        // Drivers SDL tries and passes over may print why (Wayland without a runtime folder).
+        LibraryNoise quiet;
+        started = SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+    }
     if (!def.videoDriver.empty()) SDL_ResetHint(SDL_HINT_VIDEODRIVER);
     if (started != 0) {
         error = "cannot open the window: SDL's video could not start (" + std::string(SDL_GetError()) +
@@ -75,6 +89,9 @@ std::unique_ptr<SdlWindow> SdlWindow::Create(const Def& def, std::string& error)
 
     Uint32 flags = SDL_WINDOW_ALLOW_HIGHDPI | (def.hidden ? SDL_WINDOW_HIDDEN : SDL_WINDOW_SHOWN);
     if (def.resizable) flags |= SDL_WINDOW_RESIZABLE;
+    if (def.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+    w->windowedWidth = def.width;
+    w->windowedHeight = def.height;
     const int x = def.x == kCentred ? static_cast<int>(SDL_WINDOWPOS_CENTERED) : def.x;
     const int y = def.y == kCentred ? static_cast<int>(SDL_WINDOWPOS_CENTERED) : def.y;
     w->window = SDL_CreateWindow(def.title.c_str(), x, y, def.width, def.height, flags);
@@ -84,28 +101,36 @@ std::unique_ptr<SdlWindow> SdlWindow::Create(const Def& def, std::string& error)
     }
 
     const Uint32 vsync = def.vsync ? SDL_RENDERER_PRESENTVSYNC : 0;
-    bool straightToWindow = def.softwareRenderer;
+    RendererFacts facts;
+    facts.softwareAsked = def.softwareRenderer;
     if (!def.softwareRenderer) {
         w->renderer = SDL_CreateRenderer(w->window, -1, SDL_RENDERER_ACCELERATED | vsync);
-        if (!w->renderer) {
-            Log::Warning(std::string("No GPU renderer for the window (") + SDL_GetError() + "); drawing in software.");
-        } else if (const std::string emulated = EmulatedGpuName(); !emulated.empty() && !RenderDriverAsked()) {
-            // A driver that rasterises on the CPU costs several milliseconds per full-screen picture
-            // (measured under Xvfb: 3.7 ms of CPU to copy one 540 x 960 texture, against 0.1 ms
-            // for SDL's own software blit), so on such a machine the game draws in software.
-            Log::Info("The GPU driver draws on the CPU (" + emulated +
-                      "); drawing with SDL's software renderer instead, straight into the window.");
-            SDL_DestroyRenderer(w->renderer);
-            w->renderer = nullptr;
-            straightToWindow = true;
+        facts.gpuStarted = w->renderer != nullptr;
+        if (facts.gpuStarted) {
+            facts.emulatedGpu = EmulatedGpuName();
+            facts.driverAsked = RenderDriverAsked();
         }
     }
-    if (!w->renderer) {
+    const RendererChoice choice = ChooseRenderer(facts);
+    if (choice.reason == RendererChoice::Reason::NoGpu) {
+        Log::Warning(std::string("No GPU renderer for the window (") + SDL_GetError() + "); drawing in software.");
+    } else if (choice.reason == RendererChoice::Reason::EmulatedGpu) {
+        // A driver that rasterises on the CPU costs several milliseconds per full-screen picture
+        // (measured under Xvfb: 3.7 ms of CPU to copy one 540 x 960 texture, against 0.1 ms
+        // for SDL's own software blit), so on such a machine the game draws in software.
+        Log::Info("The GPU driver draws on the CPU (" + facts.emulatedGpu +
+                  "); drawing with SDL's software renderer instead, straight into the window.");
+    }
+    if (choice.software && w->renderer) {
+        SDL_DestroyRenderer(w->renderer);
+        w->renderer = nullptr;
+    }
+    if (choice.software) {
         // Software drawing chosen goes straight to the window: by default SDL would show the
         // window's surface through an OpenGL texture, loading the GPU driver after all.
-        if (straightToWindow) SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+        if (choice.straightToWindow) SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
         w->renderer = SDL_CreateRenderer(w->window, -1, SDL_RENDERER_SOFTWARE | vsync);
-        if (straightToWindow) SDL_ResetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION);
+        if (choice.straightToWindow) SDL_ResetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION);
     }
     if (!w->renderer) {
         error = std::string("cannot start a renderer for the window: ") + SDL_GetError();
@@ -123,6 +148,11 @@ std::unique_ptr<SdlWindow> SdlWindow::Create(const Def& def, std::string& error)
 }
 
 SdlWindow::~SdlWindow() {
+    for (SDL_GameController*& controller : controllers) {
+        if (controller) SDL_GameControllerClose(controller);
+        controller = nullptr;
+    }
+    if (controllersStarted) SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
     backend.reset();
     if (renderer) SDL_DestroyRenderer(renderer);
     if (window) SDL_DestroyWindow(window);
@@ -142,6 +172,148 @@ std::string SdlWindow::GetVideoDriverName() const {
 }
 
 std::uint32_t SdlWindow::GetWindowId() const { return SDL_GetWindowID(window); }
+
+void SdlWindow::StartControllers() {
+    if (controllersStarted) return;
+    // No controller support (a build or platform without it) is the same as no controller.
+    controllersStarted = SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0;
+    if (!controllersStarted) return;
+    // Those plugged in already may have announced themselves before anyone listened.
+    for (int i = 0; i < SDL_NumJoysticks(); ++i) {
+        if (SDL_IsGameController(i)) OpenController(i);
+    }
+}
+
+void SdlWindow::OpenController(int deviceIndex) {
+    const SDL_JoystickID id = SDL_JoystickGetDeviceInstanceID(deviceIndex);
+    for (SDL_GameController* controller : controllers) {
+        // Already open: the subsystem's start reports those present, as their added events may too.
+        if (controller && SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(controller)) == id) return;
+    }
+    for (SDL_GameController*& slot : controllers) {
+        if (!slot) {
+            slot = SDL_GameControllerOpen(deviceIndex);
+            return;
+        }
+    }
+}
+
+void SdlWindow::SetFullscreen(bool on) {
+    if (on == IsFullscreen()) return;
+    if (on) NoteWindowedSize();
+    if (SDL_SetWindowFullscreen(window, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) {
+        Log::Warning(std::string("The window could not ") + (on ? "enter" : "leave") + " fullscreen (" +
+                     SDL_GetError() + "); it stays as it was.");
+        return;
+    }
+    // Some drivers leave the window at the screen's size; it goes back to the size it had.
+    if (!on && windowedWidth > 0 && windowedHeight > 0) SDL_SetWindowSize(window, windowedWidth, windowedHeight);
+    backend->ForgetRetainedFrame();
+    SyncScreenSize();
+}
+
+bool SdlWindow::IsFullscreen() const { return (SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN) != 0; }
+
+void SdlWindow::NoteWindowedSize() {
+    if (IsFullscreen() || (SDL_GetWindowFlags(window) & (SDL_WINDOW_MINIMIZED | SDL_WINDOW_MAXIMIZED)) != 0) return;
+    int w = 0;
+    int h = 0;
+    SDL_GetWindowSize(window, &w, &h);
+    if (w > 0 && h > 0) {
+        windowedWidth = w;
+        windowedHeight = h;
+    }
+}
+
+void SdlWindow::Send(Control control) {
+    if (controlSink) {
+        controlSink->OnControl(control);
+    } else if (control == Control::Back) {
+        Application::RequestQuit();
+    }
+}
+
+void SdlWindow::HandleKey(const SDL_Event& event) {
+    const bool down = event.type == SDL_KEYDOWN;
+    switch (event.key.keysym.scancode) {
+        // Held keys go by where they are on the keyboard, so W and S sit under the fingers on any layout.
+        case SDL_SCANCODE_UP:
+            controls.HoldKey(SdlControls::Key::Up, down);
+            return;
+        case SDL_SCANCODE_W:
+            controls.HoldKey(SdlControls::Key::W, down);
+            return;
+        case SDL_SCANCODE_DOWN:
+            controls.HoldKey(SdlControls::Key::Down, down);
+            return;
+        case SDL_SCANCODE_S:
+            controls.HoldKey(SdlControls::Key::S, down);
+            return;
+        default:
+            break;
+    }
+    if (!down || event.key.repeat) return;
+    switch (event.key.keysym.sym) {
+        case SDLK_ESCAPE:
+        case SDLK_AC_BACK:
+            Send(Control::Back);
+            break;
+        case SDLK_F3:
+            backend->SetOverlayVisible(!backend->IsOverlayVisible());
+            break;
+        case SDLK_F11:
+            SetFullscreen(!IsFullscreen());
+            break;
+        case SDLK_RETURN:
+        case SDLK_KP_ENTER:
+            if ((event.key.keysym.mod & KMOD_ALT) != 0) {
+                SetFullscreen(!IsFullscreen());
+            } else {
+                Send(Control::Tap);
+            }
+            break;
+        case SDLK_SPACE:
+            Send(Control::Tap);
+            break;
+        default:
+            break;
+    }
+}
+
+void SdlWindow::HandleController(const SDL_Event& event) {
+    switch (event.type) {
+        case SDL_CONTROLLERDEVICEADDED:
+            // `which` is the device index here; every later event names the joystick's instance id.
+            OpenController(event.cdevice.which);
+            break;
+        case SDL_CONTROLLERDEVICEREMOVED:
+            for (SDL_GameController*& controller : controllers) {
+                if (controller &&
+                    SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(controller)) == event.cdevice.which) {
+                    SDL_GameControllerClose(controller);
+                    controller = nullptr;
+                }
+            }
+            controls.RemoveController(event.cdevice.which);
+            break;
+        case SDL_CONTROLLERAXISMOTION:
+            if (event.caxis.axis == SDL_CONTROLLER_AXIS_LEFTY) controls.Stick(event.caxis.which, event.caxis.value);
+            if (event.caxis.axis == SDL_CONTROLLER_AXIS_TRIGGERRIGHT) {
+                controls.RightTrigger(event.caxis.which, event.caxis.value);
+            }
+            if (event.caxis.axis == SDL_CONTROLLER_AXIS_TRIGGERLEFT) {
+                controls.LeftTrigger(event.caxis.which, event.caxis.value);
+            }
+            break;
+        case SDL_CONTROLLERBUTTONDOWN:
+            if (event.cbutton.button == SDL_CONTROLLER_BUTTON_A) Send(Control::Tap);
+            if (event.cbutton.button == SDL_CONTROLLER_BUTTON_B) Send(Control::Close);
+            if (event.cbutton.button == SDL_CONTROLLER_BUTTON_START) Send(Control::Start);
+            break;
+        default:
+            break;
+    }
+}
 
 void SdlWindow::PumpEvents() {
     SyncScreenSize();
@@ -205,6 +377,7 @@ void SdlWindow::Handle(const SDL_Event& event) {
                     if (focused) {
                         focused = false;
                         pointers.ReleaseAll();
+                        controls.ReleaseAll();
                         if (scene) scene->NotifyFocus(false);
                     }
                     break;
@@ -216,6 +389,7 @@ void SdlWindow::Handle(const SDL_Event& event) {
                     SetPaused(false);
                     break;
                 case SDL_WINDOWEVENT_SIZE_CHANGED:
+                    NoteWindowedSize();
                     backend->ForgetRetainedFrame();
                     SyncScreenSize();
                     break;
@@ -227,12 +401,25 @@ void SdlWindow::Handle(const SDL_Event& event) {
             }
             break;
         case SDL_KEYDOWN:
-            if (event.key.repeat) break;
-            if (event.key.keysym.sym == SDLK_ESCAPE || event.key.keysym.sym == SDLK_AC_BACK) {
-                Application::RequestQuit();
-            } else if (event.key.keysym.sym == SDLK_F3) {
-                backend->SetOverlayVisible(!backend->IsOverlayVisible());
+        case SDL_KEYUP:
+            HandleKey(event);
+            break;
+        case SDL_MOUSEWHEEL:
+            if (event.wheel.which != SDL_TOUCH_MOUSEID) {
+#if SDL_VERSION_ATLEAST(2, 0, 18)
+                float notches = event.wheel.preciseY;
+#else
+                float notches = static_cast<float>(event.wheel.y);
+#endif
+                if (event.wheel.direction == SDL_MOUSEWHEEL_FLIPPED) notches = -notches;
+                controls.Wheel(notches);
             }
+            break;
+        case SDL_CONTROLLERDEVICEADDED:
+        case SDL_CONTROLLERDEVICEREMOVED:
+        case SDL_CONTROLLERAXISMOTION:
+        case SDL_CONTROLLERBUTTONDOWN:
+            if (controllersStarted) HandleController(event);
             break;
         // Touches also arrive as mouse events marked SDL_TOUCH_MOUSEID; the finger events carry them.
         case SDL_MOUSEBUTTONDOWN:

@@ -3,13 +3,17 @@
 #include "platform/engine/Log.h"
 
 #include <sys/file.h>
+#include <sys/stat.h>
+#include <sys/statvfs.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <fcntl.h>
+#include <limits>
 #include <optional>
 #include <sqlite3.h>
 #include <system_error>
@@ -74,6 +78,12 @@ private:
 bool IsDamageCode(int resultCode) {
     int primary = resultCode & 0xff;
     return primary == SQLITE_NOTADB || primary == SQLITE_CORRUPT;
+}
+
+// A write that failed for want of space: SQLite says so itself for the file and its journal, and
+// gives an I/O error with the system's ENOSPC for its shared memory and log.
+bool IsFullDisk(int resultCode, int systemErrno) {
+    return (resultCode & 0xff) == SQLITE_FULL || systemErrno == ENOSPC || systemErrno == EDQUOT;
 }
 
 bool OnlySpace(std::string_view text) {
@@ -319,13 +329,23 @@ struct Declared {
 
 Attempt Fail(Verdict verdict, std::string reason) { return Attempt{verdict, std::move(reason), nullptr, {}}; }
 
-// Classifies an SQLite failure met while checking or setting up the file.
-Attempt FromError(int rc, const fs::path& path, const std::string& message) {
+// Classifies an SQLite failure met while checking or setting up the file. `db`, when given, tells
+// what the operating system said, so a full disk or a permission problem is named as such instead
+// of SQLite's "disk I/O error".
+Attempt FromError(int rc, const fs::path& path, const std::string& message, sqlite3* db = nullptr) {
     if (IsDamageCode(rc)) return Fail(Verdict::Damaged, message);
     int primary = rc & 0xff;
     if (primary == SQLITE_BUSY || primary == SQLITE_LOCKED) {
         return Fail(Verdict::Failed,
                     "settings database " + path.string() + " is in use by another program (" + message + ")");
+    }
+    const int system = db != nullptr ? sqlite3_system_errno(db) : 0;
+    if (IsFullDisk(rc, system)) {
+        return Fail(Verdict::Failed, "cannot use settings database " + path.string() +
+                                         ": the disk is full (free some space, or use another --data-dir)");
+    }
+    if (system == EACCES || system == EPERM || primary == SQLITE_PERM) {
+        return Fail(Verdict::Failed, "cannot use settings database " + path.string() + ": permission denied");
     }
     return Fail(Verdict::Failed, "cannot use settings database " + path.string() + " (" + message + ")");
 }
@@ -346,17 +366,17 @@ Attempt SetTableAside(sqlite3* db, const fs::path& path, const Declared& table, 
     for (int counter = 1;; ++counter) {
         std::string kind;
         int rc = TableKind(db, aside, kind, error);
-        if (rc != SQLITE_OK) return FromError(rc, path, error);
+        if (rc != SQLITE_OK) return FromError(rc, path, error, db);
         if (kind.empty()) break;
         aside = base + "_" + std::to_string(counter);
     }
     int rc = RunOne(db, "ALTER TABLE " + Quoted(table.schema->name) + " RENAME TO " + Quoted(aside), error);
-    if (rc != SQLITE_OK) return FromError(rc, path, error);
+    if (rc != SQLITE_OK) return FromError(rc, path, error, db);
     rc = RunOne(db, table.schema->createStatement, error);
-    if (rc != SQLITE_OK) return FromError(rc, path, error);
+    if (rc != SQLITE_OK) return FromError(rc, path, error, db);
     std::string kind;
     rc = TableKind(db, "sqlite_sequence", kind, error);
-    if (rc != SQLITE_OK) return FromError(rc, path, error);
+    if (rc != SQLITE_OK) return FromError(rc, path, error, db);
     if (kind == "table") {
         std::string last = "0";
         // A table without row ids has no max(rowid); it then gives no ids to go on from.
@@ -371,7 +391,7 @@ Attempt SetTableAside(sqlite3* db, const fs::path& path, const Declared& table, 
                         "INSERT INTO sqlite_sequence(name, seq) VALUES('" + table.schema->name + "', " +
                             std::to_string(next) + ")",
                         error);
-            if (rc != SQLITE_OK) return FromError(rc, path, error);
+            if (rc != SQLITE_OK) return FromError(rc, path, error, db);
         }
     }
     notes.push_back("table " + table.schema->name + " in " + path.string() + " cannot be used (" + why +
@@ -389,21 +409,21 @@ Attempt CheckTables(sqlite3* db, const fs::path& path, const std::vector<Declare
     for (const Declared& table : declared) {
         std::string kind;
         int rc = TableKind(db, table.schema->name, kind, error);
-        if (rc != SQLITE_OK) return FromError(rc, path, error);
+        if (rc != SQLITE_OK) return FromError(rc, path, error, db);
         if (kind.empty()) {
             missing = true;
             if (!create) continue;
             rc = RunOne(db, table.schema->createStatement, error);
-            if (rc != SQLITE_OK) return FromError(rc, path, error);
+            if (rc != SQLITE_OK) return FromError(rc, path, error, db);
             continue;
         }
         if (kind != "table") return Fail(Verdict::Damaged, table.schema->name + " is a " + kind + ", not a table");
         Shape found;
         rc = ReadShape(db, table.schema->name, found, error);
-        if (rc != SQLITE_OK) return FromError(rc, path, error);
+        if (rc != SQLITE_OK) return FromError(rc, path, error, db);
         bool withoutRowId = false;
         rc = IsWithoutRowId(db, table.schema->name, withoutRowId, error);
-        if (rc != SQLITE_OK) return FromError(rc, path, error);
+        if (rc != SQLITE_OK) return FromError(rc, path, error, db);
         const std::string why = Unusable(found, table.shape, withoutRowId);
         if (why.empty()) continue;
         if (!table.schema->expendable) {
@@ -427,7 +447,7 @@ Attempt CheckOwner(sqlite3* db, const fs::path& path, const std::vector<Declared
     std::string error;
     std::vector<std::string> tables;
     int rc = UserTables(db, tables, error);
-    if (rc != SQLITE_OK) return FromError(rc, path, error);
+    if (rc != SQLITE_OK) return FromError(rc, path, error, db);
     if (vital.empty() || tables.empty()) return Attempt{};
     std::string listed;
     for (const std::string& table : tables) {
@@ -449,13 +469,13 @@ Attempt CheckOwner(sqlite3* db, const fs::path& path, const std::vector<Declared
 Attempt CreateTables(sqlite3* db, const fs::path& path, const std::vector<Declared>& declared) {
     std::string error;
     int rc = RunOne(db, "BEGIN IMMEDIATE", error);
-    if (rc != SQLITE_OK) return FromError(rc, path, error);
+    if (rc != SQLITE_OK) return FromError(rc, path, error, db);
     bool missing = false;
     std::vector<std::string> notes;
     Attempt attempt = CheckTables(db, path, declared, true, missing, notes);
     if (attempt.verdict == Verdict::Ok) {
         rc = RunOne(db, "COMMIT", error);
-        if (rc != SQLITE_OK) attempt = FromError(rc, path, error);
+        if (rc != SQLITE_OK) attempt = FromError(rc, path, error, db);
     }
     if (attempt.verdict != Verdict::Ok) {
         std::string ignored;
@@ -475,7 +495,7 @@ Attempt Examine(const fs::path& path, const Database::Options& options, const st
         std::string message = db.Get() != nullptr ? sqlite3_errmsg(db.Get()) : sqlite3_errstr(rc);
         std::error_code ec;
         if (!fs::is_regular_file(fs::status(path, ec))) return Fail(Verdict::Damaged, "not a regular file");
-        return FromError(rc, path, message);
+        return FromError(rc, path, message, db.Get());
     }
     sqlite3_db_config(db.Get(), SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
     int keepLog = 1;
@@ -485,7 +505,7 @@ Attempt Examine(const fs::path& path, const Database::Options& options, const st
     std::string error;
     std::string verdict;
     rc = RunOne(db.Get(), "PRAGMA quick_check", error, &verdict);
-    if (rc != SQLITE_OK) return FromError(rc, path, error);
+    if (rc != SQLITE_OK) return FromError(rc, path, error, db.Get());
     if (verdict != "ok") return Fail(Verdict::Damaged, "integrity check failed: " + verdict);
     Attempt owner = CheckOwner(db.Get(), path, declared);
     if (owner.verdict != Verdict::Ok) return owner;
@@ -517,7 +537,7 @@ Attempt TryOpen(const fs::path& path, const Database::Options& options, const st
     int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX;
     int rc = sqlite3_open_v2(path.c_str(), db.Out(), flags, nullptr);
     if (rc != SQLITE_OK) {
-        return FromError(rc, path, db.Get() != nullptr ? sqlite3_errmsg(db.Get()) : sqlite3_errstr(rc));
+        return FromError(rc, path, db.Get() != nullptr ? sqlite3_errmsg(db.Get()) : sqlite3_errstr(rc), db.Get());
     }
     // SQLite quietly opens a file it may not write read-only; every save would then fail.
     if (sqlite3_db_readonly(db.Get(), "main") == 1) {
@@ -531,7 +551,7 @@ Attempt TryOpen(const fs::path& path, const Database::Options& options, const st
     std::string mode;
     const char* wanted = options.writeAheadLog ? "wal" : "delete";
     rc = RunOne(db.Get(), std::string("PRAGMA journal_mode = ") + wanted, error, &mode);
-    if (rc != SQLITE_OK) return FromError(rc, path, error);
+    if (rc != SQLITE_OK) return FromError(rc, path, error, db.Get());
     if (mode != wanted) {
         return Fail(Verdict::Failed,
                     "cannot keep a " + std::string(options.writeAheadLog ? "write-ahead log" : "rollback journal") +
@@ -543,7 +563,18 @@ Attempt TryOpen(const fs::path& path, const Database::Options& options, const st
     // corrupts. Only an OS crash or power cut can lose the last few commits. FULL would sync each
     // coin pick-up to the disk, and that wait was most of a race's wall time.
     rc = RunOne(db.Get(), "PRAGMA synchronous = NORMAL", error);
-    if (rc != SQLITE_OK) return FromError(rc, path, error);
+    if (rc != SQLITE_OK) return FromError(rc, path, error, db.Get());
+    // The log is copied back into the file after any commit that leaves it holding a few pages
+    // (and on a disk with little room after every commit that grows the file, see CommitWrite), so
+    // it never grows towards
+    // the size of the disk. Past the size limit it is cut back whenever it starts again; up to it
+    // the room it keeps on the disk is what the next commits write into, even once the disk has
+    // filled up. A checkpoint after every commit syncs the disk at each coin: measured 0.47 ms
+    // a write instead of 0.01 ms.
+    rc = RunOne(db.Get(), "PRAGMA wal_autocheckpoint = " + std::to_string(Database::CheckpointPages), error);
+    if (rc != SQLITE_OK) return FromError(rc, path, error, db.Get());
+    rc = RunOne(db.Get(), "PRAGMA journal_size_limit = " + std::to_string(Database::LogSizeLimit), error);
+    if (rc != SQLITE_OK) return FromError(rc, path, error, db.Get());
 
     Attempt tables = CreateTables(db.Get(), path, declared);
     if (tables.verdict != Verdict::Ok) return tables;
@@ -609,23 +640,70 @@ bool MoveAside(const fs::path& path, std::string_view tag, fs::path& target, std
     return true;
 }
 
+// Opens `file` in the data folder for locking, refusing whatever could lead outside the folder or
+// to someone else's file: a symbolic link (never followed), a second name of another file (a hard
+// link), anything not a regular file. Gives the descriptor, or -1 with `error`.
+int OpenLockable(const fs::path& folder, const fs::path& file, bool create, std::string& error) {
+    constexpr int kFlags = O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK;
+    int fd = ::open(file.c_str(), O_RDWR | kFlags | (create ? O_CREAT : 0), 0644);
+    int why = errno;
+    // A lock file the player made read-only still locks.
+    if (fd < 0 && (why == EACCES || why == EPERM)) {
+        fd = ::open(file.c_str(), O_RDONLY | kFlags);
+        if (fd < 0 && errno != ENOENT) why = errno;
+    }
+    if (fd < 0) {
+        if (why == ELOOP) {
+            error = "data folder " + folder.string() + " cannot be used: " + file.string() +
+                    " is a symbolic link, which the game does not follow out of its folder (remove it)";
+        } else if (why == EACCES || why == EPERM) {
+            error = "data folder " + folder.string() + " cannot be used: permission denied (cannot create " +
+                    file.string() + ")";
+        } else if (why == EISDIR) {
+            error = "data folder " + folder.string() + " cannot be used: " + file.string() +
+                    " is not a regular file (remove it)";
+        } else if (why == ENOSPC || why == EDQUOT) {
+            error = "data folder " + folder.string() + " cannot be used: the disk is full (cannot create " +
+                    file.string() + ")";
+        } else {
+            error = "data folder " + folder.string() + " cannot be used (" + file.string() + ": " + std::strerror(why) +
+                    ")";
+        }
+        return -1;
+    }
+    struct stat info {};
+    std::string problem;
+    if (::fstat(fd, &info) != 0) {
+        problem = std::string("cannot be examined: ") + std::strerror(errno);
+    } else if (!S_ISREG(info.st_mode)) {
+        problem = "is not a regular file";
+    } else if (info.st_nlink > 1) {
+        problem = "is hard-linked to another name (" + std::to_string(info.st_nlink) +
+                  " names), so it may be another folder's or program's file";
+    }
+    if (!problem.empty()) {
+        ::close(fd);
+        error = "data folder " + folder.string() + " cannot be used: " + file.string() + " " + problem + " (remove it)";
+        return -1;
+    }
+    // Only the open itself needed not to block (a FIFO); reads and writes may.
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    return fd;
+}
+
 // Takes the folder's lock file for this process; the kernel lets go of it when the process ends in
 // any way, so a killed game never leaves the folder held. Gives the open descriptor, or -1.
 int HoldFolder(const fs::path& folder, std::string& error) {
     const fs::path file = folder / Database::LockFileName;
-    int fd = ::open(file.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
-    if (fd < 0 && errno == EACCES) fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) {
-        error =
-            "data folder " + folder.string() + " cannot be used (" + file.string() + ": " + std::strerror(errno) + ")";
-        return -1;
-    }
+    int fd = OpenLockable(folder, file, true, error);
+    if (fd < 0) return -1;
     if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
         const int why = errno;
         char holder[32] = {};
         const ssize_t got = ::pread(fd, holder, sizeof holder - 1, 0);
-        std::string pid = got > 0 ? std::string(holder, static_cast<std::size_t>(got)) : std::string();
-        while (!pid.empty() && std::isspace(static_cast<unsigned char>(pid.back())) != 0) pid.pop_back();
+        std::string pid;
+        // The pid is shown only when it is one, so the file's bytes never reach the terminal.
+        for (ssize_t i = 0; i < got && std::isdigit(static_cast<unsigned char>(holder[i])) != 0; ++i) pid += holder[i];
         ::close(fd);
         if (why != EWOULDBLOCK) {
             error =
@@ -643,12 +721,106 @@ int HoldFolder(const fs::path& folder, std::string& error) {
     return fd;
 }
 
+// Locks the database file itself for this process: another game that reaches the same file through
+// another folder (a hard link, a bind mount) holds another lock file, but not another file. A file
+// not there yet is locked once it is made. Gives the descriptor, -1 when there is no file, or -2
+// with `error`. The descriptor stays open until the database is closed: SQLite's own locks on the
+// file would go with any descriptor of it closed before.
+int HoldFile(const fs::path& folder, const fs::path& path, std::string& error) {
+    std::error_code ec;
+    const fs::file_status status = fs::symlink_status(path, ec);
+    // What is no regular file is the damage checks' business: it is moved aside.
+    if (!fs::is_regular_file(status)) return -1;
+    int fd = OpenLockable(folder, path, false, error);
+    if (fd < 0) {
+        // A hard-linked file is what the lock is for: one name of it may be used, so only a
+        // second holder is refused.
+        error.clear();
+        fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK);
+        if (fd < 0) return -1;
+    }
+    if (::flock(fd, LOCK_EX | LOCK_NB) == 0) return fd;
+    const int why = errno;
+    ::close(fd);
+    if (why == EWOULDBLOCK) {
+        error = "settings database " + path.string() +
+                " is already open in another game, reached through another folder (a hard link or a second "
+                "mount of the same file); close it first, or give this one a database of its own";
+    } else {
+        error = "cannot lock settings database " + path.string() + ": " + std::strerror(why);
+    }
+    return -2;
+}
+
+// `velomire.db.TAG-YYYYMMDD-HHMMSS[-N]`: the time and the counter, for sorting; false for names
+// this game did not make, which are never removed.
+bool CopyStamp(const std::string& name, const std::string& prefix, std::pair<std::string, long long>& stamp) {
+    if (name.size() < prefix.size() + 15 || name.compare(0, prefix.size(), prefix) != 0) return false;
+    const std::string rest = name.substr(prefix.size());
+    for (std::size_t i = 0; i < 15; ++i) {
+        const bool digit = std::isdigit(static_cast<unsigned char>(rest[i])) != 0;
+        if (i == 8 ? rest[i] != '-' : !digit) return false;
+    }
+    stamp = {rest.substr(0, 15), 0};
+    if (rest.size() == 15) return true;
+    if (rest[15] != '-' || rest.size() == 16 || rest.size() > 26) return false;
+    for (std::size_t i = 16; i < rest.size(); ++i) {
+        if (std::isdigit(static_cast<unsigned char>(rest[i])) == 0) return false;
+    }
+    stamp.second = std::atoll(rest.c_str() + 16);
+    return true;
+}
+
+// Keeps the newest Database::CopiesKept copies of kind `tag` beside `path` and removes the rest
+// (with their logs), in one line. `made`, the copy just made, always stays, even when a clock set
+// back makes older copies look newer.
+void PruneCopies(const fs::path& path, std::string_view tag, const fs::path& made = {}) {
+    const std::string prefix = path.filename().string() + "." + std::string(tag) + "-";
+    std::vector<std::pair<std::pair<std::string, long long>, std::string>> copies;
+    std::error_code ec;
+    for (fs::directory_iterator it(path.parent_path(), ec), end; !ec && it != end; it.increment(ec)) {
+        const std::string name = it->path().filename().string();
+        std::pair<std::string, long long> stamp;
+        if (name == made.filename().string()) {
+            // Sorted before every other.
+            stamp = {"~", 0};
+            copies.emplace_back(stamp, name);
+        } else if (CopyStamp(name, prefix, stamp)) {
+            copies.emplace_back(stamp, name);
+        }
+    }
+    if (static_cast<int>(copies.size()) <= Database::CopiesKept) return;
+    std::sort(copies.begin(), copies.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
+    std::string removed;
+    int count = 0;
+    std::string failed;
+    for (std::size_t i = Database::CopiesKept; i < copies.size(); ++i) {
+        const fs::path copy = path.parent_path() / copies[i].second;
+        fs::remove(copy, ec);
+        if (ec) {
+            failed = copy.string() + ": " + ec.message();
+            continue;
+        }
+        for (std::string_view suffix : Companions) fs::remove(WithSuffix(copy, suffix), ec);
+        removed += (removed.empty() ? "" : ", ") + copies[i].second;
+        ++count;
+    }
+    if (count > 0) {
+        Log::Info("removed " + std::to_string(count) + " older " + std::string(tag) + " cop" +
+                  (count == 1 ? "y" : "ies") + " of " + path.string() + " to keep the newest " +
+                  std::to_string(Database::CopiesKept) + ": " + removed);
+    }
+    if (!failed.empty()) Log::Warning("cannot remove an older copy " + failed);
+}
+
 }  // namespace
 
-Database::Database(sqlite3* connection, fs::path path, std::vector<std::string> tables, int folderLock,
+Database::Database(sqlite3* connection, fs::path path, std::vector<std::string> tables, int folderLock, int fileLock,
                    const Options& options)
     : connection(connection),
       folderLock(folderLock),
+      fileLock(fileLock),
+      writeAheadLog(options.writeAheadLog),
       path(std::move(path)),
       declaredTables(std::move(tables)),
       writeWait(options.writeWait),
@@ -661,7 +833,14 @@ Database::Database(sqlite3* connection, fs::path path, std::vector<std::string> 
 }
 
 Database::~Database() {
+    // The whole log goes back into the file and the log is cut to nothing, so what is left on the
+    // disk is one file of the player's progress.
+    if (writeAheadLog) sqlite3_wal_checkpoint_v2(connection, nullptr, SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr);
+    begin = {};
+    commit = {};
+    rollback = {};
     sqlite3_close_v2(connection);
+    if (fileLock >= 0) ::close(fileLock);
     if (folderLock >= 0) ::close(folderLock);
 }
 
@@ -689,7 +868,12 @@ Database::OpenResult Database::Open(const fs::path& folder, const Options& optio
     }
     fs::create_directories(folder, ec);
     if (ec) {
-        result.error = "cannot create data folder " + folder.string() + ": " + ec.message();
+        const bool denied = ec == std::errc::permission_denied || ec == std::errc::operation_not_permitted;
+        const bool full = ec == std::errc::no_space_on_device;
+        result.error = "cannot create data folder " + folder.string() + ": " +
+                       (denied ? std::string("permission denied")
+                        : full ? "the disk is full"
+                               : ec.message());
         return result;
     }
 
@@ -698,15 +882,20 @@ Database::OpenResult Database::Open(const fs::path& folder, const Options& optio
         lock = HoldFolder(folder, result.error);
         if (lock < 0) return result;
     }
-    // Every early return below lets go of the folder again.
+    // Every early return below lets go of the folder and the file again.
+    int fileLock = -1;
     struct FolderHold {
         int& fd;
         ~FolderHold() {
             if (fd >= 0) ::close(fd);
         }
-    } hold{lock};
+    } hold{lock}, holdFile{fileLock};
 
     fs::path path = folder / FileName;
+    if (options.exclusive) {
+        fileLock = HoldFile(folder, path, result.error);
+        if (fileLock == -2) return result;
+    }
     Attempt attempt = TryOpen(path, options, declared);
     if (attempt.verdict == Verdict::Damaged || attempt.verdict == Verdict::Foreign) {
         const bool foreign = attempt.verdict == Verdict::Foreign;
@@ -721,6 +910,7 @@ Database::OpenResult Database::Open(const fs::path& folder, const Options& optio
         }
         Log::Error(what + "; moved it to " + target.string() + " untouched and starting from defaults");
         result.movedAsideTo = target;
+        PruneCopies(path, foreign ? "foreign" : "corrupt", target);
         attempt = TryOpen(path, options, declared);
         if (attempt.verdict == Verdict::Damaged || attempt.verdict == Verdict::Foreign) {
             result.error = "cannot create a fresh settings database " + path.string() + " (" + attempt.reason + ")";
@@ -731,9 +921,24 @@ Database::OpenResult Database::Open(const fs::path& folder, const Options& optio
         result.error = std::move(attempt.reason);
         return result;
     }
+    Connection opened;
+    *opened.Out() = attempt.connection;
+    if (options.exclusive) {
+        // The file may be new, or a fresh one in place of a damaged one moved aside.
+        struct stat held {};
+        struct stat named {};
+        const bool same = fileLock >= 0 && ::fstat(fileLock, &held) == 0 && ::stat(path.c_str(), &named) == 0 &&
+                          held.st_dev == named.st_dev && held.st_ino == named.st_ino;
+        if (!same) {
+            if (fileLock >= 0) ::close(std::exchange(fileLock, -1));
+            fileLock = HoldFile(folder, path, result.error);
+            if (fileLock == -2) return result;
+        }
+    }
+    for (std::string_view tag : {"kept", "corrupt", "foreign"}) PruneCopies(path, tag);
     for (const std::string& note : attempt.notes) Log::Warning(note);
-    result.database.reset(
-        new Database(attempt.connection, std::move(path), std::move(names), std::exchange(lock, -1), options));
+    result.database.reset(new Database(opened.Release(), std::move(path), std::move(names), std::exchange(lock, -1),
+                                       std::exchange(fileLock, -1), options));
     if (options.onCommit != nullptr) {
         result.database->onCommit = options.onCommit;
         // SQLite calls the hook as a commit begins; returning 0 lets it go ahead.
@@ -771,12 +976,15 @@ Database::WriteStart Database::Begin() {
         }
         return WriteStart::Busy;
     }
-    NoteWriteFailure("a change", why);
+    NoteFailure("a change", why, IsFullDisk(code, sqlite3_system_errno(connection)));
     return WriteStart::Failing;
 }
 
 Database::WriteStart Database::BeginWrite() {
-    if (failing && Clock::now() - failedAt < retryAfterFailure) return WriteStart::Failing;
+    // A full disk is tried again every time: a checkpoint first lets the log start again from its
+    // beginning, in the room it already has, and the first byte freed is used at once.
+    if (diskFull) Checkpoint();
+    if (failing && !diskFull && Clock::now() - failedAt < retryAfterFailure) return WriteStart::Failing;
     if (busySince == Clock::time_point{}) return Begin();
     // Within a busy spell each try only looks: several writes in one frame must not each wait.
     sqlite3_busy_timeout(connection, 0);
@@ -786,18 +994,36 @@ Database::WriteStart Database::BeginWrite() {
 }
 
 Database::WriteStart Database::BeginWriteWaiting(std::chrono::milliseconds wait) {
+    if (diskFull) Checkpoint();
     sqlite3_busy_timeout(connection, static_cast<int>(wait.count()));
     WriteStart start = Begin();
     sqlite3_busy_timeout(connection, static_cast<int>(writeWait.count()));
     return start;
 }
 
-bool Database::CommitWrite() {
-    if (commit.Execute()) return true;
-    const std::string why = commit.ErrorMessage();
+bool Database::CommitWrite(bool growsFile) {
+    if (commit.Execute()) {
+        // On a disk with little room, pages new to the file go into it now, while there is
+        // room: a log whose checkpoint needs the file to grow cannot start again once the disk is
+        // full. Elsewhere the sync this costs (about 1 ms a report here) is not worth it.
+        if (growsFile && FreeBytes() < TightDisk) Checkpoint();
+        return true;
+    }
     RollbackWrite();
-    NoteWriteFailure("a change", why);
+    NoteWriteFailure("a change", commit);
     return false;
+}
+
+void Database::Checkpoint() {
+    // Passive: it never waits for a reader, such as analytics delivery; what a reader still needs
+    // is copied at the next commit.
+    if (writeAheadLog) sqlite3_wal_checkpoint_v2(connection, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+}
+
+std::uint64_t Database::FreeBytes() const {
+    struct statvfs disk {};
+    if (::statvfs(path.parent_path().c_str(), &disk) != 0) return std::numeric_limits<std::uint64_t>::max();
+    return static_cast<std::uint64_t>(disk.f_bavail) * static_cast<std::uint64_t>(disk.f_frsize);
 }
 
 void Database::RollbackWrite() {
@@ -805,15 +1031,30 @@ void Database::RollbackWrite() {
     if (sqlite3_get_autocommit(connection) == 0) rollback.Execute();
 }
 
-void Database::NoteWriteFailure(std::string_view what, std::string_view why) {
+void Database::NoteWriteFailure(std::string_view what, std::string_view why) { NoteFailure(what, why, false); }
+
+void Database::NoteWriteFailure(std::string_view what, const Statement& failed) {
+    NoteFailure(what, failed.ErrorMessage(), IsFullDisk(failed.ErrorCode(), sqlite3_system_errno(connection)));
+}
+
+void Database::NoteFailure(std::string_view what, std::string_view why, bool full) {
     failedAt = Clock::now();
-    if (failing) return;
+    const bool wasFull = diskFull;
+    diskFull = full;
+    if (failing && (wasFull || !full)) return;
     failing = true;
+    if (full) {
+        Log::Error("cannot save " + std::string(what) + " in " + path.string() +
+                   ": the disk is full; progress waits in memory and is saved as soon as there is room (free some "
+                   "space on the disk)");
+        return;
+    }
     Log::Error("cannot save " + std::string(what) + " in " + path.string() + " (" + std::string(why) +
                "); progress is not being saved, and the changes wait in memory until the file can be written");
 }
 
 void Database::NoteWriteSaved() {
+    diskFull = false;
     if (!failing) return;
     failing = false;
     Log::Info("settings database " + path.string() + " can be written again; the changes that waited are saved");
@@ -824,6 +1065,9 @@ fs::path Database::KeepCopy(std::string& error) {
     sqlite3* copy = nullptr;
     int rc = sqlite3_open_v2(target.c_str(), &copy, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_EXCLUSIVE,
                              nullptr);
+    // The copy is new and is removed whole if it fails, so it needs no journal of its own, which
+    // would be one more file to leave behind on a full disk.
+    if (rc == SQLITE_OK) rc = sqlite3_exec(copy, "PRAGMA journal_mode = OFF", nullptr, nullptr, nullptr);
     if (rc == SQLITE_OK) {
         sqlite3_backup* backup = sqlite3_backup_init(copy, "main", connection, "main");
         if (backup == nullptr) {
@@ -842,9 +1086,11 @@ fs::path Database::KeepCopy(std::string& error) {
         sqlite3_close_v2(copy);
         std::error_code ec;
         fs::remove(target, ec);
+        for (std::string_view suffix : Companions) fs::remove(WithSuffix(target, suffix), ec);
         return {};
     }
     sqlite3_close_v2(copy);
+    PruneCopies(path, "kept", target);
     return target;
 }
 

@@ -4,6 +4,7 @@
 #include "platform/storage/TableSchema.h"
 
 #include <chrono>
+#include <cstdint>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -87,11 +88,25 @@ public:
     static constexpr std::string_view FileName = "velomire.db";
     /// The file in the data folder whose lock marks the folder as held by a running game.
     static constexpr std::string_view LockFileName = "velomire.lock";
+    /// The small append-only file beside the database where a game that holds its folder keeps
+    /// the setting changes the file could not take yet; they are saved at the next start.
+    static constexpr std::string_view PendingFileName = "velomire.pending";
+    /// How many of each kind of copy (`kept-`, `corrupt-`, `foreign-`) stay beside the file; older
+    /// ones are removed with one line.
+    static constexpr int CopiesKept = 3;
+    /// Most bytes the write-ahead log keeps on the disk once it starts again.
+    static constexpr long long LogSizeLimit = 192 * 1024;
+    /// Pages in the write-ahead log after which a commit checkpoints it.
+    static constexpr int CheckpointPages = 32;
+    /// Free bytes below which a commit that grows the file checkpoints the log at once.
+    static constexpr std::uint64_t TightDisk = 16 * 1024 * 1024;
 
     /// Opens (creating when missing) `folder/velomire.db`; creates the folder too. A folder that
-    /// cannot be created or written, a folder held by another game (Options::exclusive), or a file
-    /// locked by another program gives an error; a
-    /// damaged file is moved aside to `velomire.db.corrupt-YYYYMMDD-HHMMSS[-N]`.
+    /// cannot be created or written, a folder held by another game (Options::exclusive), a lock
+    /// file that is a symbolic link, a hard link or not a regular file (never followed), a
+    /// database file another game holds through another folder, or a file locked by another
+    /// program gives an error; a damaged file is moved aside to
+    /// `velomire.db.corrupt-YYYYMMDD-HHMMSS[-N]`, and only the newest CopiesKept of each kind stay.
     static OpenResult Open(const std::filesystem::path& folder, const Options& options);
     /// The per-user data folder: `$XDG_DATA_HOME/velomire`, else `$HOME/.local/share/velomire`.
     static FolderResult DefaultDataFolder();
@@ -106,14 +121,25 @@ public:
     /// for the last writes before the file closes.
     WriteStart BeginWriteWaiting(std::chrono::milliseconds wait);
     /// Commits the open write transaction; on failure it is rolled back, the failure is noted
-    /// (NoteWriteFailure) and false comes back.
-    bool CommitWrite();
+    /// (NoteWriteFailure) and false comes back. `growsFile`: the changes add rows that may need new
+    /// pages (analytics events), so on a disk with less than TightDisk free the log is
+    /// checkpointed at once.
+    bool CommitWrite(bool growsFile = false);
     /// Rolls the open write transaction back.
     void RollbackWrite();
     /// Notes that writing `what` (e.g. "setting \"coins\"") failed with `why`. The first failure
     /// since the last success logs one error saying progress is not being saved; later ones are
     /// silent until a write succeeds again.
     void NoteWriteFailure(std::string_view what, std::string_view why);
+    /// As above, for the statement that failed: a full disk is named as such, and it is tried
+    /// again at the next BeginWrite (every frame) instead of after a pause.
+    void NoteWriteFailure(std::string_view what, const Statement& failed);
+    /// True while the last write failed for want of space on the disk.
+    bool DiskFull() const { return diskFull; }
+    /// Bytes this user may still write on the disk holding the file; the largest value when unknown.
+    std::uint64_t FreeBytes() const;
+    /// True when Open held the folder for this process (Options::exclusive).
+    bool HoldsFolder() const { return folderLock >= 0; }
     /// Notes a committed write; after a failure or a long busy spell, says once that saving works again.
     void NoteWriteSaved();
     /// Copies the whole database to `velomire.db.kept-YYYYMMDD-HHMMSS[-N]` beside it, for an owner
@@ -126,6 +152,10 @@ public:
     Statement Prepare(std::string_view sql, bool persistent = false);
     /// True if `table` was declared in Options::tables at open, so its shape is known good.
     bool DeclaresTable(std::string_view table) const;
+    /// Copies the write-ahead log back into the file so the log starts again from its beginning.
+    /// Cheap when nothing waits in it; the game's commits call it themselves.
+    void Checkpoint();
+
     /// The database file, e.g. "/home/p/.local/share/velomire/velomire.db".
     const std::filesystem::path& Path() const { return path; }
 
@@ -134,12 +164,18 @@ private:
     using Clock = std::chrono::steady_clock;
 
     Database(sqlite3* connection, std::filesystem::path path, std::vector<std::string> tables, int folderLock,
-             const Options& options);
+             int fileLock, const Options& options);
     WriteStart Begin();
+    void NoteFailure(std::string_view what, std::string_view why, bool full);
 
     sqlite3* connection;
     // The open lock file while the folder is held, else -1.
     int folderLock = -1;
+    // The database file itself, locked while the folder is held, so the same file reached through
+    // another folder (a hard link, a second mount) is refused; else -1.
+    int fileLock = -1;
+    bool writeAheadLog = true;
+    bool diskFull = false;
     std::filesystem::path path;
     std::vector<std::string> declaredTables;
     std::chrono::milliseconds writeWait;

@@ -53,16 +53,86 @@ SqliteSettingsStore::SqliteSettingsStore(Database& database) : database(database
         if (!statement->IsValid()) Log::Error(statement->ErrorMessage());
     }
     Load();
+    // Only the one game holding the folder may use the file: two stores sharing it would each
+    // clear what the other is waiting with.
+    if (database.HoldsFolder()) {
+        waitingFile = std::make_unique<PendingFile>(database.Path().parent_path() / Database::PendingFileName);
+        TakeWaitingFile();
+    }
+}
+
+void SqliteSettingsStore::TakeWaitingFile() {
+    std::string problem;
+    const std::vector<PendingFile::Record> records = waitingFile->Read(problem);
+    if (!problem.empty()) Log::Warning(problem);
+    if (!waitingFile->Used()) return;
+    if (records.empty()) {
+        waitingFile->Clear();
+        return;
+    }
+    for (const PendingFile::Record& record : records) {
+        if (record.remove) {
+            values.erase(record.key);
+            Queue({record.key, ChangeKind::Remove, 0, 0});
+            continue;
+        }
+        Entry& entry = Find(record.key)->second;
+        entry = Entry{};
+        entry.value = record.value;
+        Queue({record.key, ChangeKind::Set, record.value, 0});
+    }
+    // The file already says all this.
+    waitingStale = false;
+    Log::Info("saving " + std::to_string(records.size()) + " setting change(s) that were waiting in " +
+              waitingFile->Path().string() + " when the game last stopped");
+    WritePending();
+}
+
+void SqliteSettingsStore::KeepWaiting() {
+    if (!waitingFile || !waitingStale || pending.empty()) return;
+    std::vector<PendingFile::Record> records;
+    for (const Change& change : pending) {
+        bool seen = false;
+        for (const PendingFile::Record& record : records) seen = seen || record.key == change.key;
+        if (seen) continue;
+        auto found = values.find(change.key);
+        if (found == values.end()) {
+            records.push_back({change.key, true, 0});
+        } else {
+            records.push_back({change.key, false, found->second.value});
+        }
+    }
+    std::string error;
+    if (waitingFile->Append(records, error)) {
+        waitingStale = false;
+        waitingFileFailed = false;
+        return;
+    }
+    // On a full disk the line that says so is enough.
+    if (!waitingFileFailed && !database.DiskFull()) {
+        waitingFileFailed = true;
+        Log::Error(error + "; the changes waiting for " + database.Path().string() +
+                   " are in memory only until they can be saved");
+    }
 }
 
 SqliteSettingsStore::~SqliteSettingsStore() {
-    if (pending.empty()) return;
-    if (database.BeginWriteWaiting(CloseWait) == Database::WriteStart::Started) WriteStarted();
-    if (pending.empty()) return;
+    if (!pending.empty() && database.BeginWriteWaiting(CloseWait) == Database::WriteStart::Started) WriteStarted();
+    if (pending.empty()) {
+        if (waitingFile) waitingFile->Clear();
+        return;
+    }
+    KeepWaiting();
     std::string keys;
     for (const Change& change : pending) {
         if (keys.find("\"" + change.key + "\"") != std::string::npos) continue;
         keys += (keys.empty() ? "\"" : ", \"") + change.key + "\"";
+    }
+    if (waitingFile && !waitingStale) {
+        Log::Error("the last changes of setting " + keys + " could not be saved in " + database.Path().string() +
+                   " before closing it; they wait in " + waitingFile->Path().string() +
+                   " and are saved at the next start");
+        return;
     }
     Log::Error("the last changes of setting " + keys + " could not be saved in " + database.Path().string() +
                " before closing it");
@@ -126,7 +196,6 @@ std::int32_t SqliteSettingsStore::GetInt(std::string_view key, std::int32_t defa
 }
 
 bool SqliteSettingsStore::MayOverwrite(std::string_view key, Entry& entry) {
-    if (entry.heldBack) return false;
     if (entry.stored == Stored::Exact || copyKept) return true;
     std::string error;
     if (!copyFailed) {
@@ -138,10 +207,13 @@ bool SqliteSettingsStore::MayOverwrite(std::string_view key, Entry& entry) {
             return true;
         }
         copyFailed = true;
-        Log::Error(error + "; settings the game could not read are left as they are in the file this time");
     }
-    entry.heldBack = true;
-    return false;
+    // The player's new progress matters more than a value no one can read: it is overwritten, and
+    // this line is what remains of it.
+    Log::Error("setting \"" + std::string(key) + "\" in " + database.Path().string() + " held " + entry.found +
+               ", which the game could not read, and no copy of the file could be made first" +
+               (error.empty() ? std::string() : " (" + error + ")") + "; overwriting it with the new value");
+    return true;
 }
 
 void SqliteSettingsStore::SetInt(std::string_view key, std::int32_t value) {
@@ -187,6 +259,7 @@ void SqliteSettingsStore::DeleteKey(std::string_view key) {
 }
 
 void SqliteSettingsStore::Queue(Change change) {
+    waitingStale = true;
     // Changes to one key fold together, so a file that stays busy or failing for a whole session
     // keeps a queue of a few entries per key, not one per coin.
     if (change.kind != ChangeKind::Add) {
@@ -212,8 +285,8 @@ void SqliteSettingsStore::Queue(Change change) {
 
 void SqliteSettingsStore::WritePending() {
     if (pending.empty()) return;
-    if (database.BeginWrite() != Database::WriteStart::Started) return;
-    WriteStarted();
+    if (database.BeginWrite() == Database::WriteStart::Started) WriteStarted();
+    KeepWaiting();
 }
 
 void SqliteSettingsStore::WriteStarted() {
@@ -235,9 +308,8 @@ void SqliteSettingsStore::WriteStarted() {
         }
         statement.Reset();
         if (step != Statement::StepResult::Done) {
-            const std::string why = statement.ErrorMessage();
             database.RollbackWrite();
-            database.NoteWriteFailure("setting \"" + change.key + "\"", why);
+            database.NoteWriteFailure("setting \"" + change.key + "\"", statement);
             return;
         }
     }
@@ -248,6 +320,7 @@ void SqliteSettingsStore::WriteStarted() {
         if (found != values.end()) found->second.value = sum;
     }
     pending.clear();
+    if (waitingFile) waitingFile->Clear();
     database.NoteWriteSaved();
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/storage/Database.h"
+#include "platform/storage/PendingFile.h"
 #include "platform/storage/SettingsStore.h"
 #include "platform/storage/Statement.h"
 #include "platform/storage/TableSchema.h"
@@ -9,6 +10,7 @@
 #include <cstddef>
 #include <functional>
 #include <map>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -26,7 +28,13 @@ namespace Platform {
 /// A stored value that is not a 32-bit integer is brought into range where it can be (a larger
 /// integer or a real stops at the nearest limit, a fraction is cut off) and otherwise reads as
 /// the default (text, a blob, NULL); each such key logs one warning on its first read. Before such
-/// a value is overwritten the whole file is copied aside once (Database::KeepCopy), with one line.
+/// a value is overwritten the whole file is copied aside once (Database::KeepCopy), with one line;
+/// when no copy can be made (a full disk), the value is overwritten all the same, with one line
+/// saying what it held, so the new progress is saved rather than lost.
+///
+/// In a game that holds its folder, changes that wait for the file are also written to
+/// Database::PendingFileName beside it (synced), so a game killed while another program holds
+/// the file loses none of them: the next store opened on the folder saves them first.
 class SqliteSettingsStore final : public SettingsStore {
 public:
     /// The settings table, to pass in Database::Options::tables before opening.
@@ -52,6 +60,8 @@ public:
     void WritePending();
     /// Changes made but not yet in the file; 0 in steady play.
     std::size_t PendingChanges() const { return pending.size(); }
+    /// The file where waiting changes are kept across a crash; null when the folder is not held.
+    const PendingFile* WaitingFile() const { return waitingFile.get(); }
 
     /// How long the destructor gives a busy file for the last changes. Usually 10 s.
     static constexpr std::chrono::milliseconds CloseWait{10000};
@@ -66,9 +76,6 @@ private:
         // The value as found in the file, for the one warning, e.g. "'abc'" or "4611686018427387904".
         std::string found;
         bool warned = false;
-        // Set when the copy before an overwrite failed: the value lives in memory only, so the
-        // one the player had stays in the file.
-        bool heldBack = false;
     };
 
     enum class ChangeKind { Set, Add, Remove };
@@ -91,6 +98,10 @@ private:
     void Queue(Change change);
     // Runs every waiting change inside the open write transaction and commits.
     void WriteStarted();
+    // Saves what a killed run left waiting beside the file.
+    void TakeWaitingFile();
+    // Puts the waiting changes in the waiting file when they changed since the last time.
+    void KeepWaiting();
 
     Database& database;
     // Reading warns once per key, which changes the entry, yet a read is logically const.
@@ -103,6 +114,10 @@ private:
     Statement remove;
     bool copyKept = false;
     bool copyFailed = false;
+    std::unique_ptr<PendingFile> waitingFile;
+    // The waiting changes differ from what the waiting file says.
+    bool waitingStale = false;
+    bool waitingFileFailed = false;
 };
 
 }  // namespace Platform

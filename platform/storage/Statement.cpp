@@ -10,13 +10,14 @@ Statement::Statement(sqlite3_stmt* handle, std::string error) : handle(handle), 
 Statement::~Statement() { Finalize(); }
 
 Statement::Statement(Statement&& other) noexcept
-    : handle(std::exchange(other.handle, nullptr)), error(std::move(other.error)) {}
+    : handle(std::exchange(other.handle, nullptr)), error(std::move(other.error)), errorCode(other.errorCode) {}
 
 Statement& Statement::operator=(Statement&& other) noexcept {
     if (this != &other) {
         Finalize();
         handle = std::exchange(other.handle, nullptr);
         error = std::move(other.error);
+        errorCode = other.errorCode;
     }
     return *this;
 }
@@ -65,6 +66,7 @@ Statement::StepResult Statement::Step() {
     if (rc == SQLITE_ROW) return StepResult::Row;
     if (rc == SQLITE_DONE) return StepResult::Done;
     error = sqlite3_errmsg(sqlite3_db_handle(handle));
+    errorCode = sqlite3_extended_errcode(sqlite3_db_handle(handle));
     return StepResult::Error;
 }
 

@@ -68,6 +68,8 @@ public:
 
     /// Why the last prepare, bind or step failed, e.g. "database is locked"; empty otherwise.
     const std::string& ErrorMessage() const { return error; }
+    /// SQLite's extended result code of the last failed step (e.g. SQLITE_FULL); 0 before any.
+    int ErrorCode() const { return errorCode; }
 
 private:
     friend class Database;
@@ -77,6 +79,7 @@ private:
 
     sqlite3_stmt* handle = nullptr;
     std::string error;
+    int errorCode = 0;
 };
 
 }  // namespace Platform

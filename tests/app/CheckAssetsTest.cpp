@@ -2,11 +2,17 @@
 
 #include "screens/ClassState.h"
 
+#include "platform/engine/Resources.h"
+#include "platform/storage/MemorySettingsStore.h"
+
+#include "support/PictureBomb.h"
+
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 #include <sys/stat.h>
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -43,6 +49,24 @@ std::vector<std::string> Lines(std::FILE* out) {
         lines.push_back(line);
     }
     return lines;
+}
+
+fs::path SystemFont(const char* name) { return fs::path("/usr/share/fonts/truetype/dejavu") / name; }
+
+// The content kinds the checker names, as it lists them.
+std::string KnownKinds() {
+    std::FILE* out = std::tmpfile();
+    const fs::path folder = fs::path(::testing::TempDir()) / ("velomire-kinds-" + std::to_string(::getpid()));
+    fs::remove_all(folder);
+    fs::copy(ShippedAssets(), folder, fs::copy_options::recursive);
+    WriteJson(folder / "levels" / "level16.json", json{{"type", "none"}});
+    Velomire::App::GameRuntime::CheckAssets(folder, out);
+    fs::remove_all(folder);
+    const std::vector<std::string> lines = Lines(out);
+    std::fclose(out);
+    const std::string& line = lines.at(0);
+    const std::size_t from = line.find("one of: ") + 8;
+    return line.substr(from, line.size() - 1 - from);
 }
 
 /// A copy of the shipped content, changed by each case and checked as `--check-assets` does.
@@ -111,6 +135,75 @@ TEST_F(CheckAssetsTest, EachBrokenPieceOfContentIsOneLineNamingWhatAndWhere) {
         {"a sprite that is no picture",
          [](const fs::path& f) { std::ofstream(f / "sprites" / "haptic_on.png") << "not a picture"; },
          "sprites/haptic_on.png: (file): cannot be read as a picture: Not a PNG file (expected a PNG file)"},
+        {"a tiny picture whose header claims 30000 x 30000 pixels",
+         [](const fs::path& f) {
+             std::ofstream(f / "sprites" / "haptic_on.png", std::ios::binary) << TestSupport::PngClaiming(30000, 30000);
+         },
+         "sprites/haptic_on.png: (file): cannot be read as a picture: it is 30000 x 30000 pixels, over the limit on a "
+         "picture (8192 pixels a side and 64 MiB decoded) (expected a PNG file)"},
+        {"a picture whose header claims 100000 x 100000 pixels",
+         [](const fs::path& f) {
+             std::ofstream(f / "sprites" / "finger.png", std::ios::binary) << TestSupport::PngClaiming(100000, 100000);
+         },
+         "sprites/finger.png: (file): cannot be read as a picture: it is 100000 x 100000 pixels, over the limit on a "
+         "picture (8192 pixels a side and 64 MiB decoded) (expected a PNG file)"},
+        {"no sprites folder", [](const fs::path& f) { fs::remove_all(f / "sprites"); },
+         "sprites: (folder): is missing (expected the folder of the game's pictures, sprites/*.png)"},
+        {"a file where the blocks folder belongs",
+         [](const fs::path& f) {
+             fs::remove_all(f / "blocks");
+             std::ofstream(f / "blocks") << "{}";
+         },
+         "blocks: (folder): is a file, not a folder (expected the folder of road-block files, blocks/*.json)"},
+        {"an empty font",
+         [](const fs::path& f) {
+             fs::create_directories(f / "fonts");
+             std::ofstream(f / "fonts" / "DejaVuSans.ttf");
+         },
+         "fonts/DejaVuSans.ttf: (file): cannot be used as a font: Couldn't load font file (expected a TrueType font "
+         "file)"},
+        {"a font cut short",
+         [](const fs::path& f) {
+             fs::create_directories(f / "fonts");
+             std::ifstream in(SystemFont("DejaVuSans-Bold.ttf"), std::ios::binary);
+             std::string head(100000, '\0');
+             in.read(head.data(), static_cast<std::streamsize>(head.size()));
+             std::ofstream(f / "fonts" / "DejaVuSans-Bold.ttf", std::ios::binary) << head;
+         },
+         "fonts/DejaVuSans-Bold.ttf: (file): cannot be used as a font: Couldn't load font file (expected a TrueType "
+         "font file)"},
+        {"a FIFO where a font belongs",
+         [](const fs::path& f) {
+             fs::create_directories(f / "fonts");
+             ASSERT_EQ(::mkfifo((f / "fonts" / "DejaVuSans.ttf").c_str(), 0644), 0);
+         },
+         "fonts/DejaVuSans.ttf: (file): is a FIFO (expected a TrueType font file)"},
+        {"a key of control characters",
+         [](const fs::path& f) {
+             json level = ReadJson(f / "levels" / "level01.json");
+             level["\x1b[2J\x1b]0;owned\x07\r\nlevels/level01.json: ok"] = 1;
+             WriteJson(f / "levels" / "level01.json", level);
+         },
+         "levels/level01.json: \\x1b[2J\\x1b]0;owned\\x07\\r\\nlevels/level01.json: ok: is not a field of a Level "
+         "(expected one of: type, blocks, levelTemplate, endPosition)"},
+        {"a key of 3 MiB",
+         [](const fs::path& f) {
+             json level = ReadJson(f / "levels" / "level01.json");
+             level[std::string(3u << 20, 'k')] = 1;
+             WriteJson(f / "levels" / "level01.json", level);
+         },
+         "levels/level01.json: " + std::string(200, 'k') +
+             "... (3145728 characters): is not a field of a Level (expected one of: type, blocks, levelTemplate, "
+             "endPosition)"},
+        {"a content kind of control characters",
+         [](const fs::path& f) {
+             WriteJson(f / "levels" / "level16.json", json{{"type", "Level\u009b\n"}});
+         },
+         "levels/level16.json: type: \"Level\\u009b\\n\" is not a known content kind (expected one of: " +
+             KnownKinds() + ")"},
+        {"a file name of control characters",
+         [](const fs::path& f) { std::ofstream(f / "levels" / "lev\x1b[2J\nel.json") << "["; },
+         "levels/lev\\x1b[2J\\nel.json: (file): is not valid JSON at byte 2 (expected a JSON object)"},
         {"a wheel far too big",
          [](const fs::path& f) {
              json scene = ReadJson(f / "scene.json");
@@ -173,3 +266,87 @@ TEST_F(CheckAssetsTest, AFolderThatCannotBeListedIsNamedAsItself) {
 }
 
 }  // namespace
+
+namespace {
+
+// What GameRuntime::Start says about the content in `assets`, one problem a line.
+std::vector<std::string> GameStartLines(const fs::path& assets) {
+    Velomire::UI::ResetClassState();
+    Platform::MemorySettingsStore store;
+    Velomire::App::Options options;
+    options.headless = true;
+    options.assetsDir = assets.string();
+    std::string error;
+    {
+        Velomire::App::GameRuntime runtime(options);
+        runtime.UseSettingsStore(&store);
+        if (runtime.Start(error)) return {};
+    }
+    Velomire::UI::ResetClassState();
+    std::vector<std::string> lines;
+    for (std::size_t from = 0; from <= error.size();) {
+        const std::size_t end = std::min(error.find('\n', from), error.size());
+        lines.push_back(error.substr(from, end - from));
+        from = end + 1;
+    }
+    return lines;
+}
+
+}  // namespace
+
+TEST_F(CheckAssetsTest, AFolderThatIsNotContentIsOneLineAndIsNotWalkedByTheCheckerOrTheGame) {
+    for (const char* notContent : {"/", "/usr", "/proc"}) {
+        SCOPED_TRACE(notContent);
+        const std::string line = std::string(notContent) +
+                                 ": (folder): is not a content folder (expected scene.json, blocks/, levels/, schemes/ "
+                                 "and sprites/ in it)";
+        std::FILE* out = std::tmpfile();
+        EXPECT_EQ(Velomire::App::GameRuntime::CheckAssets(notContent, out), 1);
+        EXPECT_EQ(Lines(out), std::vector<std::string>{line});
+        std::fclose(out);
+        EXPECT_EQ(GameStartLines(notContent), std::vector<std::string>{line});
+    }
+}
+
+TEST_F(CheckAssetsTest, TheGameRefusesAMissingOrMisplacedFolderWithTheCheckersLine) {
+    struct Case {
+        const char* name;
+        std::function<void(const fs::path&)> change;
+    };
+    const std::vector<Case> cases = {
+        {"no sprites folder", [](const fs::path& f) { fs::remove_all(f / "sprites"); }},
+        {"a file where the blocks folder belongs",
+         [](const fs::path& f) {
+             fs::remove_all(f / "blocks");
+             std::ofstream(f / "blocks") << "{}";
+         }},
+        {"no levels and no scene values",
+         [](const fs::path& f) {
+             fs::remove_all(f / "levels");
+             fs::remove(f / "scene.json");
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TearDown();
+        SetUp();
+        c.change(folder);
+        int code = 0;
+        const std::vector<std::string> checked = Check(code);
+        EXPECT_EQ(code, 1);
+        EXPECT_FALSE(checked.empty());
+        EXPECT_EQ(GameStartLines(folder), checked);
+    }
+}
+
+TEST_F(CheckAssetsTest, AFloodOfProblemsStopsAfterACapWithHowManyMore) {
+    for (int i = 0; i < 35; ++i)
+        std::ofstream(folder / "levels" / ("broken" + std::to_string(100 + i) + ".json")) << "[";
+    int code = 0;
+    const std::vector<std::string> lines = Check(code);
+    EXPECT_EQ(code, 1);
+    ASSERT_EQ(lines.size(), Platform::ContentProblems::kReportedLines + 1);
+    EXPECT_EQ(lines.front(), "levels/broken100.json: (file): is not valid JSON at byte 2 (expected a JSON object)");
+    EXPECT_EQ(lines.back(), "and 15 more problems");
+    EXPECT_EQ(GameStartLines(folder), lines);
+}

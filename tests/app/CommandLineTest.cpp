@@ -29,6 +29,10 @@ TEST(CommandLine, ReadsTheOptions) {
     ASSERT_FALSE(bot.exitCode) << bot.message;
     EXPECT_EQ(bot.options.autoplay, "smart");
     EXPECT_EQ(bot.options.levels, 15);
+    EXPECT_TRUE(bot.options.traceFile.empty()) << "no trace unless asked";
+    auto traced = Parse({"--headless", "--autoplay", "idle", "--levels", "1", "--trace", "/tmp/velomire-trace.csv"});
+    ASSERT_FALSE(traced.exitCode) << traced.message;
+    EXPECT_EQ(traced.options.traceFile, "/tmp/velomire-trace.csv");
 }
 
 TEST(CommandLine, TapsAreReadInTheOrderGiven) {
@@ -97,6 +101,30 @@ TEST(CommandLine, BadInputGivesOneClearLineAndANonZeroExit) {
         {{"--tap", "0.5,0.5,1x"}, "X,Y,SECONDS"},
         {{"--tap", "0.5,0.5,1", "--headless"}, "--tap"},
         {{"--tap", "0.5,0.5,1", "--autoplay", "smart", "--levels", "1"}, "--tap"},
+        {{"--trace", "t.csv", "--headless", "--frames", "60"}, "--trace"},
+        {{"--trace", "t.csv", "--autoplay", "smart", "--levels", "1"}, "--headless"},
+        {{"--headless", "--autoplay", "smart", "--levels", "1", "--trace", "/definitely/not/here/t.csv"},
+         "/definitely/not/here/t.csv"},
+        {{"-headless"}, "--headless"},
+        {{"-frames", "60", "--headless"}, "two dashes"},
+        {{"--headless", "-autoplay", "smart", "--levels", "1"}, "-autoplay"},
+        {{"--frames", "5"}, "--headless"},
+        {{"--frames", "5", "--seed", "2"}, "--quit-after-frames"},
+        {{"--headless"}, "--frames N"},
+        {{"--headless", "--seed", "4"}, "--autoplay STRATEGY --levels N"},
+        {{"--screenshot", ""}, "--screenshot needs a file name"},
+        {{"--analytics-url", ""}, "--analytics-url needs a URL"},
+        {{"--headless", "--frames", "1", "--analytics-url", "ftp://collect.example/e"}, "ftp://collect.example/e"},
+        {{"--headless", "--frames", "1", "--analytics-url", "http://a\r\nInjected: yes"}, "http://a\\r\\nInjected"},
+        {{"--check-assets", "--autoplay", "smart", "--levels", "1"}, "--autoplay, --levels"},
+        {{"--check-assets", "--frames", "5"}, "--frames"},
+        {{"--check-assets", "--data-dir", "/tmp/x"}, "--data-dir"},
+        {{"--check-assets", "--analytics-url", "http://127.0.0.1:9/e"}, "--analytics-url"},
+        {{"--check-assets", "--screenshot", "s.png", "--at", "1"}, "--screenshot, --at"},
+        {{"--check-assets", "--seed", "3"}, "--seed would do nothing"},
+        {{"--check-assets", "--quit-after-frames", "2"}, "--quit-after-frames"},
+        {{"--frames", "\x1b[2Jten"}, "'\\x1b[2Jten'"},
+        {{"--autoplay", "sm\nart", "--levels", "1"}, "sm\\nart"},
     };
     for (const Case& c : cases) {
         auto r = Parse(c.args);
@@ -105,6 +133,27 @@ TEST(CommandLine, BadInputGivesOneClearLineAndANonZeroExit) {
         EXPECT_NE(r.message.find(c.mentions), std::string::npos) << r.message;
         EXPECT_EQ(r.message.find('\n'), std::string::npos) << "one line: " << r.message;
     }
+}
+
+TEST(CommandLine, OptionsThatWorkTogetherAreTaken) {
+    const std::vector<std::vector<std::string>> legal = {
+        {"--check-assets"},
+        {"--check-assets", "--assets", "assets"},
+        {"--check-assets", "--headless"},
+        {"--headless", "--frames", "0"},
+        {"--headless", "--autoplay", "idle", "--levels", "1", "--seed", "2", "--data-dir", "/tmp/x"},
+        {"--headless", "--frames", "1", "--analytics-url", "http://127.0.0.1:9/e"},
+        {"--autoplay", "smart", "--levels", "1"},
+        {"--at", "-0", "--screenshot", "s.png"},
+        {"--seed=5", "--quit-after-frames=2"},
+        {"-h"},
+    };
+    for (const std::vector<std::string>& args : legal) {
+        auto r = Parse(args);
+        EXPECT_TRUE(!r.exitCode || *r.exitCode == 0) << testing::PrintToString(args) << ": " << r.message;
+    }
+    EXPECT_EQ(Parse({"--headless", "--frames", "1", "--analytics-url", "http://127.0.0.1:9/e"}).options.analyticsUrl,
+              "http://127.0.0.1:9/e");
 }
 
 TEST(CommandLine, CheckingTheScreenshotPathLeavesNoFileAndChangesNone) {
@@ -130,9 +179,39 @@ TEST(CommandLine, HelpListsTheOptionsAndExitsZero) {
     ASSERT_TRUE(r.exitCode);
     EXPECT_EQ(*r.exitCode, 0);
     for (const char* option : {"--headless", "--frames", "--data-dir", "--assets", "--seed", "--autoplay", "--levels",
-                               "--check-assets", "--screenshot", "--quit-after-frames", "--tap"}) {
+                               "--check-assets", "--screenshot", "--quit-after-frames", "--tap", "--trace"}) {
         EXPECT_NE(r.message.find(option), std::string::npos) << option;
     }
+}
+
+// --window takes a size from 240x320 to 7680x4320 and refuses anything else in one line with exit
+// 2; --fullscreen and --window have no place in a headless run; --version stops with exit 0.
+TEST(CommandLine, WindowOptionsAndVersion) {
+    auto sized = Parse({"--window", "800x1200", "--fullscreen"});
+    ASSERT_FALSE(sized.exitCode) << sized.message;
+    EXPECT_EQ(sized.options.windowWidth, 800);
+    EXPECT_EQ(sized.options.windowHeight, 1200);
+    EXPECT_TRUE(sized.options.fullscreen);
+    for (const char* edge : {"240x320", "7680x4320", "7680X320"}) {
+        auto r = Parse({"--window", edge});
+        EXPECT_FALSE(r.exitCode) << edge << ": " << r.message;
+    }
+    for (const char* bad : {"239x320", "240x319", "7681x4320", "7680x4321", "800", "x600", "800x", "-800x600",
+                            "800x600x2", "1e3x600", "99999999999x600", ""}) {
+        auto r = Parse({"--window", bad});
+        EXPECT_EQ(r.exitCode, 2) << bad;
+        EXPECT_EQ(r.message.find('\n'), std::string::npos) << r.message;
+        EXPECT_NE(r.message.find("--window"), std::string::npos) << r.message;
+    }
+    for (auto args : {std::vector<std::string>{"--headless", "--window", "800x600"},
+                      std::vector<std::string>{"--headless", "--fullscreen"}}) {
+        auto r = Parse(args);
+        EXPECT_EQ(r.exitCode, 2) << r.message;
+        EXPECT_NE(r.message.find("--headless"), std::string::npos) << r.message;
+    }
+    auto version = Parse({"--version"});
+    EXPECT_EQ(version.exitCode, 0);
+    EXPECT_EQ(version.message, "velomire " VELOMIRE_TEST_VERSION);
 }
 
 }  // namespace

@@ -1,9 +1,14 @@
 #include "app/ContentLocation.h"
 
+#include "platform/sdl/SdlFontCheck.h"
+
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <iterator>
 #include <string>
 #include <unistd.h>
 #include <vector>
@@ -105,6 +110,53 @@ TEST_F(ContentLocationTest, FontsComeFromTheContentFolderBeforeTheSystemAndAMiss
     }
     EXPECT_EQ(search.GetPlaces()[0].path, content / "fonts" / "NoSuchFont.ttf");
     EXPECT_EQ(search.GetPlaces()[1].path, root / "prefix/share/fonts/truetype/dejavu/NoSuchFont.ttf");
+}
+
+// A damaged font in the content is passed over for the next one the window finds, with one line
+// naming both, and the game draws on; the checker names the same file as a problem.
+TEST_F(ContentLocationTest, AFontTheWindowCannotUseFallsBackToTheNextWithOneLine) {
+    const fs::path system = fs::path("/usr/share/fonts/truetype/dejavu") / "DejaVuSans.ttf";
+    std::string wholeFont;
+    {
+        std::ifstream in(system, std::ios::binary);
+        wholeFont.assign(std::istreambuf_iterator<char>(in), {});
+    }
+    ASSERT_GT(wholeFont.size(), 100000u);
+    struct Case {
+        const char* name;
+        std::function<void(const fs::path&)> make;
+        bool usable;
+    };
+    const std::vector<Case> cases = {
+        {"empty", [](const fs::path& f) { std::ofstream{f}; }, false},
+        {"not a font", [](const fs::path& f) { std::ofstream(f) << "{\"type\": \"Level\"}"; }, false},
+        {"cut short", [&](const fs::path& f) { std::ofstream(f, std::ios::binary) << wholeFont.substr(0, 100000); },
+         false},
+        {"a FIFO", [](const fs::path& f) { ASSERT_EQ(::mkfifo(f.c_str(), 0644), 0); }, false},
+        {"a folder", [](const fs::path& f) { fs::create_directories(f); }, false},
+        {"a whole copy", [&](const fs::path& f) { std::ofstream(f, std::ios::binary) << wholeFont; }, true},
+    };
+    const fs::path program = File("prefix/bin/velomire");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(root / "content");
+        const fs::path content = Folder("content/fonts").parent_path();
+        const fs::path font = content / "fonts" / "DejaVuSans.ttf";
+        c.make(font);
+        Velomire::App::FontLocation fonts = Velomire::App::FindFonts(content, program, &Platform::CheckFontFile);
+        ASSERT_EQ(fonts.error, "");
+        if (c.usable) {
+            EXPECT_EQ(fonts.regular, font);
+            EXPECT_TRUE(fonts.fallbacks.empty());
+            continue;
+        }
+        EXPECT_EQ(fonts.regular, system);
+        ASSERT_EQ(fonts.fallbacks.size(), 1u);
+        const std::string& line = fonts.fallbacks[0];
+        EXPECT_NE(line.find(font.string() + " (the content folder)"), std::string::npos) << line;
+        EXPECT_NE(line.find("text is drawn with " + system.string() + " instead"), std::string::npos) << line;
+        EXPECT_EQ(Platform::CheckFontFile(fonts.regular.string()), "");
+    }
 }
 
 TEST_F(ContentLocationTest, AFolderIsNotAFileAndAFileIsNotAFolder) {

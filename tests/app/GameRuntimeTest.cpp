@@ -77,6 +77,20 @@ TEST_F(GameRuntimeTest, AnUnusableDataFolderIsOneClearError) {
     EXPECT_EQ(error.find('\n'), std::string::npos) << error;
 }
 
+TEST_F(GameRuntimeTest, ADataFolderNamedWithControlCharactersIsShownEscapedOnOneLine) {
+    fs::create_directories(folder);
+    const std::string name = "f\x1b[2J\r\nvelomire: forged";
+    std::ofstream(folder / name) << "a file, not a folder";
+    Velomire::App::Options options;
+    options.headless = true;
+    options.dataDir = (folder / name / "inside").string();
+    Velomire::App::GameRuntime runtime(options);
+    std::string error;
+    EXPECT_FALSE(runtime.Start(error));
+    EXPECT_NE(error.find("f\\x1b[2J\\r\\nvelomire: forged"), std::string::npos) << error;
+    EXPECT_EQ(error.find_first_of("\x1b\r\n"), std::string::npos) << error;
+}
+
 TEST_F(GameRuntimeTest, TheProgramRunsHeadlessFramesAndExitsCleanly) {
     const char* binary = std::getenv("VELOMIRE_BINARY");
     if (!binary) GTEST_SKIP() << "VELOMIRE_BINARY is set by ctest";

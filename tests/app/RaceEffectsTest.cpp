@@ -105,7 +105,7 @@ TEST_F(RaceEffectsTest, OnlyRealFlightsEndInAPuffAndOnlyHardOnesShakeTheCameraAf
 
 // Where and when the player's wheel picks up coins, in world metres and game seconds.
 struct PickUps {
-    static void Note(Velomire::Coin* coin) {
+    static void Note(Quarnix::Core::Base* coin) {
         if (!coin || !scene) return;
         at.push_back(coin->GetTransform().GetPosition());
         when.push_back(scene->GetTime().time);
@@ -119,7 +119,7 @@ TEST_F(RaceEffectsTest, ACoinPickUpSparklesOnScreenWhereTheCoinWasAndIsGoneWithi
     PickUps::scene = &game.GetScene();
     PickUps::at.clear();
     PickUps::when.clear();
-    const auto note = Quarnix::Callback<Velomire::Coin*>::Bind<&PickUps::Note>();
+    const auto note = Quarnix::Callback<Quarnix::Core::Base*>::Bind<&PickUps::Note>();
     Quarnix::Events::CoinPickUp += note;
     StartRace();
     const bool picked = game.RunUntil([] { return !PickUps::at.empty(); }, 40.0f);

@@ -13,20 +13,27 @@
 #include "support/FakePointer.h"
 #include "support/FreshGameTest.h"
 #include "support/ScriptedSession.h"
+#include "support/Subprocess.h"
 #include "support/XvfbDisplay.h"
 
 #include <gtest/gtest.h>
+#include <sys/wait.h>
 
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <fstream>
 #include <memory>
 #include <optional>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 // SDL's x11 driver connects to D-Bus for input methods and the screen saver, and SDL never shuts
 // libdbus down (doing so is unsafe while other code may use it), so the sanitizer builds would
 // report libdbus's process-wide buffers as leaks after the session's window closes.
+// NOLINTNEXTLINE(bugprone-reserved-identifier): the leak checker looks for this very name.
 extern "C" const char* __lsan_default_suppressions() { return "leak:libdbus-1.so\n"; }
 
 namespace {
@@ -136,6 +143,55 @@ private:
     int regrips = 0;
 };
 
+// The keyboard alone, typed through the X server with xdotool as a player would: Enter taps, Up
+// and Down are held down while the wheel should grow or shrink and let go once it is the size
+// wanted. The X pointer is parked over the window so the keys go to it.
+class XdotoolKeyboardHand : public TestSupport::SessionHand {
+public:
+    explicit XdotoolKeyboardHand(FakePointer& pointer_) : pointer(pointer_) {}
+
+    bool Ready() override {
+        if (const std::optional<FakePointer::Point> origin = pointer.FindWindow("Velomire")) {
+            pointer.MoveTo({origin->x + kWidth / 2, origin->y + kHeight / 2});
+            return true;
+        }
+        return false;
+    }
+    void Tap(Vector2) override { Type("key Return"); }
+    bool Hold(Vector2) override { return true; }
+    void Drag(Vector2, float dy) override {
+        const char* wanted = dy > 0.0f ? "Up" : "Down";
+        dragged = true;
+        if (held == wanted) return;
+        Lift();
+        Type(std::string("keydown ") + wanted);
+        held = wanted;
+    }
+    void Lift() override {
+        if (!held.empty()) Type("keyup " + held);
+        held.clear();
+    }
+    // Lets go of a held key in a frame that wanted no change.
+    void EndFrame() {
+        if (!dragged) Lift();
+        dragged = false;
+    }
+    int Failures() const { return failures; }
+    int Typed() const { return typed; }
+
+private:
+    void Type(const std::string& what) {
+        ++typed;
+        if (std::system(("xdotool " + what).c_str()) != 0) ++failures;
+    }
+
+    FakePointer& pointer;
+    std::string held;
+    bool dragged = false;
+    int typed = 0;
+    int failures = 0;
+};
+
 class XvfbSessionTest : public TestSupport::FreshGameTest {
 protected:
     XvfbSessionTest() : FreshGameTest("xvfb-session") {}
@@ -208,6 +264,94 @@ TEST_F(XvfbSessionTest, TheServersPointerPlaysALevelAndPressesNextToTheNextLevel
     ASSERT_TRUE(session.Won()) << "the scripted pointer lost level 1";
     EXPECT_EQ(session.Captions(), (std::vector<std::string>{"LEVEL 1", "LEVEL 2"}));
     EXPECT_EQ(lateFrames, 0) << "pointer events reached the game after the frame that followed their sending";
+}
+
+// The keyboard alone plays a level in a real window: Enter starts it, Up and Down held through
+// the X server steer the wheel toward the size the smart bot wants, Enter presses NEXT.
+TEST_F(XvfbSessionTest, TheKeyboardAlonePlaysALevelAndEnterPressesNext) {
+    std::string error;
+    std::unique_ptr<TestSupport::XvfbDisplay> xvfb = TestSupport::XvfbDisplay::Start({}, error);
+    ASSERT_TRUE(xvfb) << "this test needs a virtual X server: " << error;
+    ScopedEnvironment display("DISPLAY", xvfb->GetName());
+    std::unique_ptr<FakePointer> pointer = FakePointer::Open(xvfb->GetName(), error);
+    ASSERT_TRUE(pointer) << error;
+
+    Velomire::App::Options options;
+    options.seed = 7;
+    options.dataDir = folder.string();
+    Velomire::App::GameRuntime runtime(options);
+    ASSERT_TRUE(runtime.Start(error)) << error;
+    Platform::Scene& scene = runtime.GetScene();
+    XdotoolKeyboardHand hand(*pointer);
+    TestSupport::ScriptedSession session(scene, hand);
+    ASSERT_TRUE(session.Complete());
+
+    Velomire::App::WindowedGame::Def def;
+    def.videoDriver = "x11";
+    def.width = kWidth;
+    def.height = kHeight;
+    def.x = kLeft;
+    def.y = kTop;
+    def.fixedClock = true;
+    def.softwareRenderer = true;
+    Velomire::App::WindowedGame game(runtime, def);
+    game.SetAfterFrame([&] {
+        const bool going = session.AfterFrame();
+        hand.EndFrame();
+        return going;
+    });
+    EXPECT_EQ(game.Run(), 0);
+
+    EXPECT_EQ(hand.Failures(), 0) << "xdotool failed " << hand.Failures() << " of " << hand.Typed() << " times";
+    ASSERT_EQ(session.GetStep(), TestSupport::ScriptedSession::Step::Done)
+        << "the session stopped at step " << static_cast<int>(session.GetStep()) << " after " << session.Frames()
+        << " frames, at game time " << scene.GetTime().time << " s";
+    ASSERT_TRUE(session.Won()) << "the keyboard lost level 1";
+    EXPECT_EQ(session.Captions(), (std::vector<std::string>{"LEVEL 1", "LEVEL 2"}));
+}
+
+// The program started in a real window with no sound card and no runtime folder says on standard
+// error only what it says itself, each line its own: the libraries' lines are kept off it.
+TEST_F(XvfbSessionTest, StandardErrorHoldsOnlyTheGamesOwnLinesAtStartUp) {
+    std::string error;
+    std::unique_ptr<TestSupport::XvfbDisplay> xvfb = TestSupport::XvfbDisplay::Start({}, error);
+    ASSERT_TRUE(xvfb) << "this test needs a virtual X server: " << error;
+    const char* program = std::getenv("VELOMIRE_BINARY");
+    ASSERT_TRUE(program) << "VELOMIRE_BINARY names the game's program";
+    fs::create_directories(folder);
+    const fs::path log = folder / "stderr.txt";
+    const int fd = ::open(log.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    ASSERT_GE(fd, 0);
+    TestSupport::SubprocessDef def;
+    def.argv = {program, "--data-dir", (folder / "data").string(), "--quit-after-frames", "30"};
+    // As in this process (see top), a sanitizer build's program would report libdbus's buffers at
+    // exit, and the GPU driver's if it loaded one: it draws in software, and libdbus is let be.
+    const fs::path suppressions = folder / "lsan.supp";
+    std::ofstream(suppressions) << "leak:libdbus-1.so\n";
+    std::vector<std::string> environment = {"DISPLAY=" + xvfb->GetName(), "HOME=" + folder.string(),
+                                            "SDL_RENDER_DRIVER=software", "SDL_FRAMEBUFFER_ACCELERATION=0",
+                                            "LSAN_OPTIONS=print_suppressions=0:suppressions=" + suppressions.string()};
+    for (const char* keep : {"PATH", "VELOMIRE_ASSETS", "SDL_AUDIODRIVER"}) {
+        if (const char* value = std::getenv(keep)) environment.push_back(std::string(keep) + "=" + value);
+    }
+    def.environment = environment;
+    def.stderrFd = fd;
+    int failure = 0;
+    const pid_t pid = TestSupport::StartSubprocess(def, failure);
+    ::close(fd);
+    ASSERT_GT(pid, 0) << std::strerror(failure);
+    int status = 0;
+    if (!TestSupport::WaitForExit(pid, 60000, status)) {
+        TestSupport::EndSubprocess(pid);
+        FAIL() << "the game did not close after 30 frames";
+    }
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << TestSupport::DescribeStatus(status);
+    std::ifstream in(log);
+    int lines = 0;
+    for (std::string line; std::getline(in, line); ++lines) {
+        EXPECT_EQ(line.rfind("velomire: ", 0), 0u) << "a line not of the game's own: " << line;
+    }
+    EXPECT_LE(lines, 2) << "more than the game's own start-up lines";
 }
 
 }  // namespace

@@ -32,8 +32,16 @@ ProgramRunner::Outcome ProgramRunner::RunUntilLines(const std::string& binary,
     return Spawn(binary, arguments, limit, lines);
 }
 
+ProgramRunner::Outcome ProgramRunner::RunWithAction(const std::string& binary,
+                                                    const std::vector<std::string>& arguments, int lines,
+                                                    const std::function<void()>& action, int killAtLines,
+                                                    std::chrono::milliseconds limit) {
+    return Spawn(binary, arguments, limit, killAtLines, lines, action);
+}
+
 ProgramRunner::Outcome ProgramRunner::Spawn(const std::string& binary, const std::vector<std::string>& arguments,
-                                            std::chrono::milliseconds deadline, int killAtLines) {
+                                            std::chrono::milliseconds deadline, int killAtLines, int actionAtLines,
+                                            const std::function<void()>& action) {
     int outPipe[2];
     int errPipe[2];
     if (pipe2(outPipe, O_CLOEXEC) != 0 || pipe2(errPipe, O_CLOEXEC) != 0) {
@@ -68,8 +76,12 @@ ProgramRunner::Outcome ProgramRunner::Spawn(const std::string& binary, const std
     char buffer[4096];
     while (outOpen || errOpen) {
         auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - (Clock::now() - started));
-        const bool enoughLines =
-            killAtLines > 0 && std::count(outcome.out.begin(), outcome.out.end(), '\n') >= killAtLines;
+        const auto lines = std::count(outcome.out.begin(), outcome.out.end(), '\n');
+        const bool enoughLines = killAtLines > 0 && lines >= killAtLines;
+        if (action && actionAtLines > 0 && lines >= actionAtLines) {
+            action();
+            actionAtLines = 0;
+        }
         if (left.count() <= 0 || enoughLines) {
             kill(pid, SIGKILL);
             outcome.killed = true;

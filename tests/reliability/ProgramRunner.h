@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -33,9 +34,16 @@ public:
     static Outcome RunUntilLines(const std::string& binary, const std::vector<std::string>& arguments, int lines,
                                  std::chrono::milliseconds limit);
 
+    /// Starts `binary`, calls `action` once its standard output holds `lines` whole lines (the
+    /// program runs on meanwhile: a disk filled, a lock taken), and lets it run to its end, or
+    /// sends SIGKILL once it holds `killAtLines` lines (when above 0) or at the `limit` bound.
+    static Outcome RunWithAction(const std::string& binary, const std::vector<std::string>& arguments, int lines,
+                                 const std::function<void()>& action, int killAtLines, std::chrono::milliseconds limit);
+
 private:
     static Outcome Spawn(const std::string& binary, const std::vector<std::string>& arguments,
-                         std::chrono::milliseconds deadline, int killAtLines);
+                         std::chrono::milliseconds deadline, int killAtLines, int actionAtLines = 0,
+                         const std::function<void()>& action = {});
 };
 
 }  // namespace Reliability

@@ -143,9 +143,11 @@ TEST_F(HudTest, ChangesWithinAPulseGiveOnePulseAndTheTextAlwaysShowsTheLatestTot
 class PickUpWatch {
 public:
     explicit PickUpWatch(TestSupport::GameHarness& g) : game(g) {
-        Events::CoinPickUp += Quarnix::Callback<Velomire::Coin*>::Bind<&PickUpWatch::OnPickUp>(this);
+        Events::CoinPickUp += Quarnix::Callback<Quarnix::Core::Base*>::Bind<&PickUpWatch::OnPickUp>(this);
     }
-    ~PickUpWatch() { Events::CoinPickUp -= Quarnix::Callback<Velomire::Coin*>::Bind<&PickUpWatch::OnPickUp>(this); }
+    ~PickUpWatch() {
+        Events::CoinPickUp -= Quarnix::Callback<Quarnix::Core::Base*>::Bind<&PickUpWatch::OnPickUp>(this);
+    }
 
     struct Flight {
         Quarnix::UI::CoinImage* icon = nullptr;
@@ -157,7 +159,7 @@ public:
     std::vector<Flight> flights;
 
 private:
-    void OnPickUp(Velomire::Coin* coin) {
+    void OnPickUp(Quarnix::Core::Base* coin) {
         auto* coins = game.Find<Velomire::UI::Coins>();
         const auto active = Quarnix::Pool::PoolsManager::GetActiveElements<Quarnix::UI::CoinImage>();
         if (active.empty()) return;

@@ -2,6 +2,8 @@
 #include "screens/Success.h"
 #include "screens/TextWithImage.h"
 
+#include "game/economy/CoinsManager.h"
+
 #include "framework/core/Base.h"
 #include "framework/events/Events.h"
 #include "framework/ui/BaseText.h"
@@ -51,6 +53,35 @@ TEST_F(ResultScreensTest, TheEntranceDimsToHalfThenPopsTheTitleTheCoinsAndLastTh
     EXPECT_FLOAT_EQ(success->infoHolder->GetScaleX(), 1.0f);
     EXPECT_FLOAT_EQ(success->nextButton->target->GetTransform().GetLocalScale().x, 1.0f);
     EXPECT_FALSE(game.IsShown("Lose"));
+}
+
+// A win multiplies the level's coins before the screen is asked for; the coin line first shows
+// what the tile paid, then the bonus pops in under it and the count climbs to the total.
+TEST_F(ResultScreensTest, AWinShowsTheTilesCoinsThenCountsTheBonusUpToTheTotal) {
+    Launch();
+    WaitForStartScreen();
+    TouchToStart();
+    WaitForRace();
+    Velomire::CoinsManager::IncreaseCoins(1150);
+    Events::MultiplyCoinsCountOnLevel.Call(2);
+    ASSERT_EQ(Velomire::CoinsManager::GetCoinsCountOnLevel(), 2300);
+    Events::RequestGameSuccess.Call();
+    auto* success = game.Find<Velomire::UI::Success>();
+    ASSERT_NE(success->bonusText, nullptr);
+    const float S = values->success.timing.showTime;
+
+    game.RunSeconds(S + 0.6f);
+    EXPECT_EQ(game.GetLabel("SuccessCoinCount"), "x1150") << "first what the tile paid";
+    EXPECT_LT(success->bonusText->GetScaleX(), 0.01f);
+    game.RunSeconds(0.5f);
+    EXPECT_EQ(game.GetLabel("SuccessBonus"), "WIN BONUS x2");
+    EXPECT_GT(success->bonusText->GetScaleX(), 0.5f);
+    const int climbing = std::stoi(game.GetLabel("SuccessCoinCount").substr(1));
+    EXPECT_GT(climbing, 1150);
+    EXPECT_LT(climbing, 2300);
+    game.RunSeconds(0.5f);
+    EXPECT_EQ(game.GetLabel("SuccessCoinCount"), "x2300");
+    EXPECT_FLOAT_EQ(success->bonusText->GetScaleX(), 1.0f);
 }
 
 TEST_F(ResultScreensTest, TheCoinLineStaysCentredAsTheCountGrows) {

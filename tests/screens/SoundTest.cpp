@@ -17,7 +17,7 @@ using Velomire::SoundManager;
 
 class SoundTest : public ScreenTesting::ScreenTestGame {
 protected:
-    static void OnCoin(Velomire::Coin*) { ++coinsPicked; }
+    static void OnCoin(Quarnix::Core::Base*) { ++coinsPicked; }
 
     /// The names played, in order, that are one of `names`.
     std::vector<std::string> Played(std::initializer_list<const char*> names) {
@@ -34,7 +34,7 @@ protected:
     void PlayListening(bool won) {
         Launch();
         coinsPicked = 0;
-        Quarnix::Events::CoinPickUp += Quarnix::Callback<Velomire::Coin*>::Bind<&SoundTest::OnCoin>();
+        Quarnix::Events::CoinPickUp += Quarnix::Callback<Quarnix::Core::Base*>::Bind<&SoundTest::OnCoin>();
         WaitForStartScreen();
         EXPECT_EQ(game.GetAudio().GetHumVolume(), 0.0f) << "the start screen hums";
         game.GetAudio().Clear();

@@ -51,8 +51,9 @@ async function launch({ profile: kept } = {}) {
 // A phone held upright: 390 × 844 CSS pixels at three device pixels each, with touch.
 const PHONE = { width: 390, height: 844, deviceScaleFactor: 3, isMobile: true, hasTouch: true };
 
-async function startSession({ collector = false, collectorStatus } = {}) {
-  const site = await serve({ root: BUILD, collector, collectorStatus });
+// The page served from `root` (the web build unless told) to a Chromium of its own.
+async function startSession({ collector = false, collectorStatus, root = BUILD } = {}) {
+  const site = await serve({ root, collector, collectorStatus });
   let closeBrowser = async () => {};
   try {
     const { browser, close } = await launch();

@@ -38,7 +38,7 @@ describe("the page", () => {
     await session.close();
   });
 
-  it("draws the start screen, filling a portrait phone at its pixel ratio", async () => {
+  it("draws the start screen, filling a portrait phone at its pixel ratio (at most 2)", async () => {
     const page = await session.open();
     await waitForHook(page, "velomire_start_screen_shown", (v) => v === 1);
     assert.equal(await hook(page, "velomire_level_caption", "string"), "LEVEL 1");
@@ -53,7 +53,8 @@ describe("the page", () => {
       };
     });
     assert.deepEqual([layout.cssWidth, layout.cssHeight], [PHONE.width, PHONE.height]);
-    assert.deepEqual([layout.width, layout.height], [PHONE.width * 3, PHONE.height * 3]);
+    // Drawn at twice the CSS size on a phone of ratio 3: a third of the pixels to fill each frame.
+    assert.deepEqual([layout.width, layout.height], [PHONE.width * 2, PHONE.height * 2]);
     assert.ok(layout.coverGone, "the loading cover still hides the game");
 
     // Drawn, not blank or one flat colour: the world, the riders and the screen's plates.

@@ -241,28 +241,28 @@ TEST_F(EventTest, AThrowingListenerStopsTheRaiseButLeavesTheEventWorking) {
 
 /// Records every payload it receives.
 struct CoinCounter {
-    std::vector<Velomire::Coin*> coins;
+    std::vector<Quarnix::Core::Base*> coins;
     std::vector<int> multipliers;
 
-    void OnCoinPickUp(Velomire::Coin* coin) { coins.push_back(coin); }
+    void OnCoinPickUp(Quarnix::Core::Base* coin) { coins.push_back(coin); }
     void OnMultiplyCoinsCountOnLevel(int multiplier) { multipliers.push_back(multiplier); }
 };
 
 TEST_F(EventTest, APayloadReachesEveryListenerUnchanged) {
     // The coin type belongs to the game; the bus only carries its address, never follows it.
     alignas(std::max_align_t) static unsigned char coinStorage[16];
-    auto* coin = reinterpret_cast<Velomire::Coin*>(coinStorage);
+    auto* coin = reinterpret_cast<Quarnix::Core::Base*>(coinStorage);
 
     CoinCounter manager, hud;
     for (CoinCounter* listener : {&manager, &hud}) {
-        Events::CoinPickUp += Callback<Velomire::Coin*>::Bind<&CoinCounter::OnCoinPickUp>(listener);
+        Events::CoinPickUp += Callback<Quarnix::Core::Base*>::Bind<&CoinCounter::OnCoinPickUp>(listener);
         Events::MultiplyCoinsCountOnLevel += Callback<int>::Bind<&CoinCounter::OnMultiplyCoinsCountOnLevel>(listener);
     }
     Events::CoinPickUp.Call(coin);
     Events::MultiplyCoinsCountOnLevel.Call(3);
 
     for (CoinCounter* listener : {&manager, &hud}) {
-        EXPECT_EQ(listener->coins, (std::vector<Velomire::Coin*>{coin}));
+        EXPECT_EQ(listener->coins, (std::vector<Quarnix::Core::Base*>{coin}));
         EXPECT_EQ(listener->multipliers, (std::vector<int>{3}));
     }
 }

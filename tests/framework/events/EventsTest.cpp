@@ -54,13 +54,13 @@ TEST(Events, TheRegistryHoldsThe32EventsInOrderEachNamedAfterItsField) {
 struct Counter {
     int raises = 0;
     void OnRaised() { ++raises; }
-    void OnCoin(Velomire::Coin*) { ++raises; }
+    void OnCoin(Quarnix::Core::Base*) { ++raises; }
 };
 
 TEST(Events, ClearingForTestsEmptiesEveryList) {
     Counter counter;
     Events::ApplicationPaused += Callback<>::Bind<&Counter::OnRaised>(&counter);
-    Events::CoinPickUp += Callback<Velomire::Coin*>::Bind<&Counter::OnCoin>(&counter);
+    Events::CoinPickUp += Callback<Quarnix::Core::Base*>::Bind<&Counter::OnCoin>(&counter);
     Events::RequestSuccessVibro += Callback<>::Bind<&Counter::OnRaised>(&counter);
 
     Events::ClearAllForTests();

@@ -1,7 +1,7 @@
 #include "framework/utils/FPSDisplay.h"
 
 #include "platform/engine/Application.h"
-#include "platform/engine/ClassState.h"
+#include "platform/state/ClassState.h"
 
 #include "support/SceneRunner.h"
 

@@ -1,11 +1,13 @@
 #include "game/levels/GenerationManager.h"
 #include "game/vehicles/Character.h"
+#include "game/vehicles/CharacterSpeedMultiplierTrigger.h"
 #include "game/vehicles/CharacterWheelScaler.h"
 #include "game/vehicles/OpponentManager.h"
 #include "game/vehicles/PlayerManager.h"
 
 #include "framework/events/Events.h"
 
+#include "platform/physics/BoxCollider2D.h"
 #include "platform/physics/CircleCollider2D.h"
 #include "platform/physics/RigidBody2D.h"
 #include "platform/physics/WheelJoint2D.h"
@@ -214,6 +216,42 @@ TEST_F(OpponentManagerTest, TheMultiplierEasesByRateTimesStepAndCarriesOverARese
     Step();
     EXPECT_FLOAT_EQ(Opponent().GetSpeedMutliplier(), 1.3f + (0.5f - 1.3f) * 0.2f) << "idle pulls towards 0.5";
     EXPECT_GT(Scale(), 0.0f) << "and overwrites the scale of 0";
+}
+
+// The opening pace must not depend on how long the player sat on the start screen, where the
+// idle mode pulls the multiplier towards 0.5: every race starts from the middle of the range.
+TEST_F(OpponentManagerTest, EveryRaceStartsFromTheMiddleOfTheChaseRangeHoweverLongTheStartScreenWaited) {
+    manager->speedLerp = 1.0f;
+    for (int idleSteps : {0, 1, 50, 500}) {
+        SCOPED_TRACE(::testing::Message() << idleSteps << " idle steps");
+        Events::Reset.Call();
+        for (int i = 0; i < idleSteps; ++i) StepAt(kFarBehind, kFarBehind);
+        Events::GameStarted.Call();
+        EXPECT_FLOAT_EQ(Opponent().GetSpeedMutliplier(), 1.1f);
+        StepAt(kFarBehind, kFarBehind);
+        EXPECT_FLOAT_EQ(Opponent().GetSpeedMutliplier(), 1.1f + (1.3f - 1.1f) * 0.02f);
+    }
+}
+
+// A road patch sets the player's multiplier; the opponent's pace is its driver's alone, so the
+// rival never lurches when it rolls over one.
+TEST_F(OpponentManagerTest, ARoadSpeedPatchLeavesTheOpponentsPaceToItsDriver) {
+    Platform::SceneObject& patch = scene.CreateObject("SlowPatch");
+    patch.GetTransform().SetPosition({kFarBehind, 0.0f, 0.0f});
+    Platform::BoxCollider2D::Def def;
+    def.size = {4.0f, 10.0f};
+    patch.AddComponent<Platform::BoxCollider2D>(def);
+    auto& trigger = patch.AddComponent<Velomire::CharacterSpeedMultiplierTrigger>();
+    trigger.speedMultiplier = 0.3f;
+    trigger.OnValidate();
+
+    Events::GameStarted.Call();
+    StepAt(kFarBehind - 20.0f, kFarBehind - 20.0f);
+    ASSERT_FLOAT_EQ(Opponent().GetSpeedMutliplier(), 1.3f);
+    // The patch acts in the physics after the driver's step: look straight after the entry.
+    StepAt(kFarBehind, kFarBehind);
+    EXPECT_FLOAT_EQ(Opponent().GetSpeedMutliplier(), 1.3f) << "the opponent rolled through the patch";
+    EXPECT_FLOAT_EQ(player.character->GetSpeedMutliplier(), 0.3f) << "the player rolled through the patch";
 }
 
 class OpponentEqualTargetsTest : public OpponentManagerTest {

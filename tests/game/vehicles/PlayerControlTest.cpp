@@ -35,8 +35,9 @@ protected:
         });
     }
 
-    static Platform::PointerEventData Moved(float dx, float dy) {
+    static Platform::PointerEventData Moved(float dx, float dy, int pointerId = 0) {
         Platform::PointerEventData data;
+        data.pointerId = pointerId;
         data.delta = {dx, dy};
         return data;
     }
@@ -100,6 +101,26 @@ TEST_F(PlayerControlTest, PressesAndReleasesAreAnnouncedAndAHeldPointerEveryFram
     EXPECT_EQ(down.count, 1);
     EXPECT_EQ(up.count, 1);
     EXPECT_EQ(stay.count, 5);
+}
+
+TEST_F(PlayerControlTest, WithTwoFingersDownLiftingEitherLeavesTheOtherHeldAndDragging) {
+    for (const int lifted : {1, 2}) {
+        SCOPED_TRACE("lifting finger " + std::to_string(lifted));
+        const int kept = 3 - lifted;
+        EventCounter stay(Events::PointerStay);
+        touchpad->OnPointerDown(Moved(0, 0, 1));
+        touchpad->OnPointerDown(Moved(0, 0, 2));
+        runner.RunFrames(1);
+        touchpad->OnPointerUp(Moved(0, 0, lifted));
+        EXPECT_TRUE(InputManager::IsPointerDown());
+        touchpad->OnDrag(Moved(0, 6, kept));
+        runner.RunFrames(1);
+        EXPECT_FLOAT_EQ(InputManager::GetVertical(), 12.0f);
+        EXPECT_EQ(stay.count, 2) << "the held finger stopped being announced";
+        touchpad->OnPointerUp(Moved(0, 0, kept));
+        EXPECT_FALSE(InputManager::IsPointerDown());
+        runner.RunFrames(1);
+    }
 }
 
 TEST_F(PlayerControlTest, AFramesVerticalAxisScalesTheWheelOnceSharedOverTheStepsOfTheNextFrameThatHasAny) {

@@ -118,7 +118,7 @@ protected:
     void SetUp() override {
         LoadSampleContent();
         scene.CreateObject("Coins").AddComponent<Velomire::CoinsManager>();
-        Events::CoinPickUp += Callback<Velomire::Coin*>::Bind<&CoinTest::OnPickUp>(this);
+        Events::CoinPickUp += Callback<Quarnix::Core::Base*>::Bind<&CoinTest::OnPickUp>(this);
         Events::RequestContiniousRigidVibration += Callback<>::Bind<&CoinTest::OnVibration>(this);
     }
 
@@ -132,8 +132,11 @@ protected:
         return coins.empty() ? nullptr : coins.front();
     }
 
-    void OnPickUp(Velomire::Coin* coin) {
+    void OnPickUp(Quarnix::Core::Base* payload) {
+        // The event carries the coin itself, seen through its framework base.
+        auto* coin = dynamic_cast<Velomire::Coin*>(payload);
         picked.push_back(coin);
+        if (!coin) return;
         stillActive = coin->GetObject().IsActiveInHierarchy();
     }
     void OnVibration() { ++vibrations; }

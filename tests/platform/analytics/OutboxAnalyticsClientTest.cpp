@@ -161,6 +161,59 @@ TEST_F(OutboxAnalyticsClientTest, PastTenThousandEventsTheOldestAreDroppedWithOn
     EXPECT_EQ(log.lines.size(), 1u);
 }
 
+// Long events fill a disk before many of them do: past the bytes limit the oldest go, the same way.
+TEST_F(OutboxAnalyticsClientTest, PastItsBytesTheOldestAreDroppedWithOneLogLine) {
+    // 3 bytes of name and 20 of parameters: 23 a row.
+    AnalyticsTest::Seed(*database, 100, R"({"padding":"xxxxxx"})");
+    OutboxAnalyticsClient::Options options;
+    options.maxBytes = 1000;
+    auto client = MakeClient(options);
+    std::vector<Row> rows = ReadOutbox(*database);
+    ASSERT_EQ(rows.size(), 43u) << "1000 / 23, counted from the newest";
+    EXPECT_EQ(rows.front().id, 58);
+    ASSERT_EQ(log.lines.size(), 1u);
+    EXPECT_NE(log.lines[0].second.find("1000 bytes"), std::string::npos) << log.lines[0].second;
+    EXPECT_NE(log.lines[0].second.find("dropped the 57 oldest"), std::string::npos) << log.lines[0].second;
+
+    client->Report("new", {{"padding", std::string(20, 'y')}});
+    client->Flush();
+    rows = ReadOutbox(*database);
+    EXPECT_EQ(rows.size(), 42u);
+    EXPECT_EQ(rows.back().name, "new");
+    EXPECT_EQ(rows.front().id, 60) << "the new row is 37 bytes: two old ones make room";
+    EXPECT_EQ(log.lines.size(), 1u);
+}
+
+// The disk's last room is the player's progress's: below the reserve, events only take the room of
+// the oldest, and with none stored they wait in memory. One line says so.
+TEST_F(OutboxAnalyticsClientTest, ADiskShortOfSpaceNeverGrowsTheOutbox) {
+    OutboxAnalyticsClient::Options options;
+    // No disk has this much free.
+    options.reserveBytes = std::uint64_t{1} << 62;
+    {
+        auto empty = MakeClient(options);
+        empty->Report("waits", {});
+        empty->Flush();
+        EXPECT_TRUE(ReadOutbox(*database).empty());
+        EXPECT_EQ(empty->PendingEvents(), 1u);
+        ASSERT_EQ(Lines(Platform::LogLevel::Warning).size(), 1u);
+        EXPECT_NE(log.lines[0].second.find("kept for the player's progress"), std::string::npos) << log.lines[0].second;
+        log.lines.clear();
+    }
+    log.lines.clear();
+    AnalyticsTest::Seed(*database, 10);
+    auto client = MakeClient(options);
+    for (int i = 0; i < 3; ++i) client->Report("new", {{"i", i}});
+    client->Flush();
+    std::vector<Row> rows = ReadOutbox(*database);
+    ASSERT_EQ(rows.size(), 10u);
+    EXPECT_EQ(rows.front().id, 4);
+    EXPECT_EQ(rows.back().name, "new");
+    EXPECT_EQ(client->PendingEvents(), 0u);
+    ASSERT_EQ(log.lines.size(), 1u);
+    EXPECT_NE(log.lines[0].second.find("drops its oldest"), std::string::npos) << log.lines[0].second;
+}
+
 TEST_F(OutboxAnalyticsClientTest, ADatabaseOpenedWithoutTheOutboxTableIsRefused) {
     database.reset();
     StorageTest::TempFolder other;

@@ -2,10 +2,12 @@
 #include "platform/render/SpriteLibrary.h"
 
 #include "RenderTestSupport.h"
+#include "support/PictureBomb.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <string>
 
 namespace Platform {
@@ -64,6 +66,34 @@ TEST_F(SpriteLibraryTest, AMissingOrBadlyNamedSpriteIsOneErrorNamingItAndThenKno
     SpriteLibrary sprites(folder);
     EXPECT_EQ(sprites.Get(""), nullptr) << "an image without a sprite";
     EXPECT_TRUE(log.lines.empty());
+}
+
+// The header is read first, so the refusal costs no memory: a 30000 x 30000 picture in a tiny
+// file would take 3.4 GB decoded, a 100000 x 100000 one cannot even be allocated.
+TEST_F(SpriteLibraryTest, APictureBeyondTheSizeCapIsRefusedFromItsHeaderWithOneError) {
+    struct Case {
+        const char* name;
+        std::uint32_t width;
+        std::uint32_t height;
+        const char* says;
+    };
+    const Case cases[] = {
+        {"square_bomb", 30000, 30000, "30000 x 30000 pixels"},
+        {"huge_bomb", 100000, 100000, "100000 x 100000 pixels"},
+        {"too_wide", 8193, 1, "8193 x 1 pixels"},
+        {"too_much_memory", 8192, 2049, "8192 x 2049 pixels"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::ofstream(folder / (std::string(c.name) + ".png"), std::ios::binary)
+            << TestSupport::PngClaiming(c.width, c.height);
+        SpriteLibrary sprites(folder);
+        ErrorLog log;
+        EXPECT_EQ(sprites.Get(c.name), nullptr);
+        EXPECT_TRUE(log.OneErrorMentioning({c.name, c.says, "over the limit on a picture", "plain rectangle"}));
+    }
+    EXPECT_EQ(PngFile::SizeProblem(8192, 2048), "") << "64 MiB decoded is still taken";
+    EXPECT_EQ(PngFile::SizeProblem(1, 8192), "");
 }
 
 }  // namespace

@@ -1,9 +1,9 @@
 #include "platform/engine/Application.h"
-#include "platform/engine/ClassState.h"
 #include "platform/engine/Component.h"
 #include "platform/engine/Scene.h"
 #include "platform/render/Camera.h"
 #include "platform/sdl/SdlWindow.h"
+#include "platform/state/ClassState.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/PointerSink.h"
 
@@ -192,6 +192,56 @@ TEST_F(SdlWindowTest, EscapeAndTheCloseButtonAskToQuitAndF3TogglesTheOverlay) {
     WindowEvent(SDL_WINDOWEVENT_CLOSE);
     window->PumpEvents();
     EXPECT_TRUE(Application::IsQuitRequested());
+}
+
+class RecordingControls : public ControlSink {
+public:
+    void OnControl(Control control) override { heard.push_back(control); }
+    std::vector<Control> heard;
+};
+
+// With a control sink, Space and Enter tap and Escape goes back instead of quitting; repeats of a
+// held key say nothing twice; Alt+Enter and F11 toggle fullscreen; losing the focus lets go of a
+// held grow key, whose up may never come.
+TEST_F(SdlWindowTest, KeysGoToTheControlSinkAndFocusLossLetsGoOfHeldKeys) {
+    RecordingControls controls;
+    window->SetControlSink(&controls);
+    auto key = [&](SDL_Scancode code, SDL_Keycode sym, Uint32 type, Uint16 mod = KMOD_NONE, Uint8 repeat = 0) {
+        SDL_Event e{};
+        e.type = type;
+        e.key.windowID = window->GetWindowId();
+        e.key.repeat = repeat;
+        e.key.keysym.scancode = code;
+        e.key.keysym.sym = sym;
+        e.key.keysym.mod = mod;
+        ASSERT_EQ(SDL_PushEvent(&e), 1) << SDL_GetError();
+    };
+    key(SDL_SCANCODE_SPACE, SDLK_SPACE, SDL_KEYDOWN);
+    key(SDL_SCANCODE_SPACE, SDLK_SPACE, SDL_KEYDOWN, KMOD_NONE, 1);
+    key(SDL_SCANCODE_RETURN, SDLK_RETURN, SDL_KEYDOWN);
+    key(SDL_SCANCODE_KP_ENTER, SDLK_KP_ENTER, SDL_KEYDOWN);
+    key(SDL_SCANCODE_ESCAPE, SDLK_ESCAPE, SDL_KEYDOWN);
+    window->PumpEvents();
+    EXPECT_EQ(controls.heard, (std::vector<Control>{Control::Tap, Control::Tap, Control::Tap, Control::Back}));
+    EXPECT_FALSE(Application::IsQuitRequested());
+
+    const bool wasFullscreen = window->IsFullscreen();
+    key(SDL_SCANCODE_RETURN, SDLK_RETURN, SDL_KEYDOWN, KMOD_LALT);
+    window->PumpEvents();
+    EXPECT_NE(window->IsFullscreen(), wasFullscreen) << "Alt+Enter";
+    key(SDL_SCANCODE_F11, SDLK_F11, SDL_KEYDOWN);
+    window->PumpEvents();
+    EXPECT_EQ(window->IsFullscreen(), wasFullscreen) << "F11";
+    EXPECT_EQ(controls.heard.size(), 4u) << "Alt+Enter is no tap";
+    EXPECT_EQ(window->GetWindowedWidth(), 540);
+    EXPECT_EQ(window->GetWindowedHeight(), 960);
+
+    key(SDL_SCANCODE_UP, SDLK_UP, SDL_KEYDOWN);
+    window->PumpEvents();
+    EXPECT_FLOAT_EQ(window->TakeScaleChange(0.1f), 0.25f);
+    WindowEvent(SDL_WINDOWEVENT_FOCUS_LOST);
+    window->PumpEvents();
+    EXPECT_EQ(window->TakeScaleChange(0.1f), 0.0f);
 }
 
 TEST_F(SdlWindowTest, ResizingSetsCanvasScreenSizeAndCameraAspect) {

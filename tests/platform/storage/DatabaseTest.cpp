@@ -294,7 +294,7 @@ TEST(Database, AReadOnlyFileOrFolderIsRefusedAtStartAndLeftAsItIs) {
     const fs::perms listable = readOnly | fs::perms::owner_exec | fs::perms::group_exec | fs::perms::others_exec;
     const Case cases[] = {
         {"ReadOnlyFile", readOnly, all, "is read-only"},
-        {"ReadOnlyFolder", all, listable, "cannot be used"},
+        {"ReadOnlyFolder", all, listable, "permission denied"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -344,10 +344,15 @@ TEST(Database, AMoveAsideNeverOverwritesAnEarlierOneWithTheSameTimestamp) {
     for (const fs::path& name : earlier) counted = counted || opened.movedAsideTo == fs::path(name.string() + "-1");
     EXPECT_TRUE(counted) << opened.movedAsideTo;
     EXPECT_EQ(StorageTest::ReadBytes(opened.movedAsideTo), RandomBytes(2048, 4));
+    // Only the newest few copies stay; the others are removed, never overwritten.
+    int left = 0;
     for (int second = 0; second < 5; ++second) {
+        if (!fs::exists(earlier[second])) continue;
+        ++left;
         EXPECT_EQ(StorageTest::ReadBytes(earlier[second]), "earlier " + std::to_string(second));
     }
-    EXPECT_EQ(log.lines.size(), 1u);
+    EXPECT_EQ(left, Database::CopiesKept - 1);
+    EXPECT_EQ(log.lines.size(), 2u);
 }
 
 struct FolderCase {

@@ -3,8 +3,12 @@
 #include "platform/engine/Log.h"
 
 #include <gtest/gtest.h>
+#include <sys/mount.h>
 
 #include <atomic>
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -57,6 +61,52 @@ public:
     LogCapture& operator=(const LogCapture&) = delete;
 
     std::vector<std::pair<Platform::LogLevel, std::string>> lines;
+};
+
+/// A small disk of its own (tmpfs of `bytes`) mounted in a fresh folder, for tests of what a full
+/// disk does. Mounting needs root; where it is not allowed, Reason() says why and the test skips.
+class SmallDisk {
+public:
+    explicit SmallDisk(std::size_t bytes) {
+        if (::geteuid() != 0) {
+            reason = "mounting a small tmpfs needs root";
+            return;
+        }
+        if (::mount("tmpfs", folder.Path().c_str(), "tmpfs", MS_NOSUID | MS_NODEV,
+                    ("size=" + std::to_string(bytes)).c_str()) != 0) {
+            reason = std::string("mounting a small tmpfs is not allowed here: ") + std::strerror(errno);
+            return;
+        }
+        mounted = true;
+    }
+    ~SmallDisk() {
+        if (mounted) ::umount2(folder.Path().c_str(), MNT_DETACH);
+    }
+    SmallDisk(const SmallDisk&) = delete;
+    SmallDisk& operator=(const SmallDisk&) = delete;
+
+    /// Empty when the disk is mounted; else why not, for GTEST_SKIP.
+    const std::string& Reason() const { return reason; }
+    const std::filesystem::path& Path() const { return folder.Path(); }
+
+    /// Writes `name` on the disk until no byte more fits; gives the bytes written.
+    std::size_t Fill(const std::string& name = "filler") const {
+        const int fd = ::open((folder.Path() / name).c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
+        if (fd < 0) return 0;
+        const std::string block(4096, 'x');
+        std::size_t written = 0;
+        for (std::size_t size : {std::size_t{4096}, std::size_t{512}, std::size_t{1}}) {
+            ssize_t wrote = 0;
+            while ((wrote = ::write(fd, block.data(), size)) > 0) written += static_cast<std::size_t>(wrote);
+        }
+        ::close(fd);
+        return written;
+    }
+
+private:
+    TempFolder folder;
+    std::string reason;
+    bool mounted = false;
 };
 
 inline std::string ReadBytes(const std::filesystem::path& path) {

@@ -1,5 +1,5 @@
 #include "platform/engine/Application.h"
-#include "platform/engine/ClassState.h"
+#include "platform/state/ClassState.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/EventSystem.h"
 #include "platform/ui/IDragHandler.h"
