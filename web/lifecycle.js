@@ -25,6 +25,8 @@
   const TAKE_OVER_FLAG = "velomire-take-over";
   // How long a tab asking for the game waits for the other tab before taking the lock by force.
   const TAKE_OVER_WAIT_MS = 4000;
+  // How long a page that finds the lock taken waits before it says the game is open elsewhere.
+  const RELOAD_WAIT_MS = 1000;
   // How long after a failed write-back the next try starts when nothing else asks for one.
   const RETRY_MS = 5000;
 
@@ -480,14 +482,26 @@
     } catch (e) {
       // No session storage: the player presses the button once more.
     }
-    navigator.locks.request(LOCK, { ifAvailable: true }, function (lock) {
-      if (!lock) {
-        if (wanted) takeOver();
-        else showElsewhere(false);
-        return null;
-      }
+    // A page that reloads itself lets go of the lock as it unloads, which the browser may not
+    // have taken in yet: a short wait tells that from another tab holding it.
+    const controller = new AbortController();
+    const timer = setTimeout(function () {
+      controller.abort();
+    }, RELOAD_WAIT_MS);
+    let got = false;
+    navigator.locks.request(LOCK, { signal: controller.signal }, function () {
+      got = true;
+      clearTimeout(timer);
       return holdLock();
-    }).catch(lockTaken);
+    }).catch(function () {
+      if (got) {
+        lockTaken();
+      } else if (wanted) {
+        takeOver();
+      } else {
+        showElsewhere(false);
+      }
+    });
   }
 
   // Asks the tab holding the game to save and step aside, and takes the lock by force if it does
