@@ -17,7 +17,7 @@ bool ValidBounciness(float v) { return v >= 0.0f && std::isfinite(v); }
 
 }  // namespace
 
-PhysicsMaterial2D::PhysicsMaterial2D(float f, float b) : friction(0.4f), bounciness(0.0f) {
+PhysicsMaterial2D::PhysicsMaterial2D(float f, float b) {
     SetFriction(f);
     SetBounciness(b);
 }

@@ -6,6 +6,7 @@
 #include "platform/engine/Scene.h"
 #include "platform/engine/Transform.h"
 #include "platform/render/Camera.h"
+#include "platform/render/LookHash.h"
 #include "platform/render/Material.h"
 #include "platform/render/Matrix4x4.h"
 #include "platform/render/Mesh.h"
@@ -293,6 +294,7 @@ void WorldGeometryBuilder::DrawText(const Text& text, const View& view, TextRast
     quad.pixelSize = pixelSize;
     quad.vertexOffset = vertexOffset;
     for (int k = 0; k < 4; ++k) quad.corners[k] = view.Project({corners[k], color, 0.0f});
+    quad.look = LookHash().Add(text).Add(quad.pixelSize).Add(quad.vertexOffset).Add(quad.corners).Get();
     texts.push_back(quad);
     ++stats.texts;
 }
