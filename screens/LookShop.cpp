@@ -6,6 +6,8 @@
 #include "platform/engine/Log.h"
 #include "platform/storage/PlayerSettings.h"
 
+#include <cstdint>
+
 namespace Velomire::UI {
 
 using Platform::PlayerSettings;
@@ -36,7 +38,8 @@ LookShop::Purchase LookShop::Buy(const std::string& id, int& missing) {
     if (!look) return Purchase::UnknownLook;
     if (GetOwnership(*look) != Ownership::NotOwned) return Purchase::AlreadyOwned;
     if (!CoinsManager::IsCoinsEnough(look->price)) {
-        missing = look->price - CoinsManager::GetCoinsCount();
+        // A balance far below zero would overflow the difference; it stops at the int limit.
+        missing = Platform::SaturatedInt32(std::int64_t{look->price} - CoinsManager::GetCoinsCount());
         return Purchase::TooFewCoins;
     }
     const Look* worn = GetEquipped(look->kind);
