@@ -10,12 +10,12 @@ const { startSession, waitForHook, hook } = require("./browser.js");
 const DESKTOP_SHAPE = { width: 540, height: 960, deviceScaleFactor: 1 };
 const WIN_LEVEL_1 = "autoplay=smart&levels=1&seed=1&fast=1";
 
-async function botLine(page) {
+async function botLine(page, result = "win") {
   await waitForHook(page, "velomire_bot_state", (v) => v >= 2, 120000);
   const log = await page.$eval("#log", (e) => e.textContent);
   const lines = log.split("\n").filter((l) => l.startsWith("{")).map((l) => JSON.parse(l));
   assert.equal(lines.length, 1);
-  assert.equal(lines[0].result, "win", "the bot did not win level 1");
+  if (result) assert.equal(lines[0].result, result, "the bot did not win level 1");
   return lines[0];
 }
 
@@ -60,11 +60,23 @@ describe("the page in several tabs", () => {
     assert.match(await elsewhereShown(first), /Velomire is open in another tab/);
     assert.deepEqual(await progress(second), { caption: "LEVEL 2", coins: won.coins_total });
 
+    // And back: the first tab's button reloads it, and it takes the game back with the same data,
+    // on which its bot plays level 2.
+    await first.bringToFront();
+    const reloaded = first.waitForNavigation({ waitUntil: "load" });
+    await first.click("#play-here");
+    await reloaded;
+    const next = await botLine(first, null);
+    assert.equal(next.level, 2);
+    assert.ok(next.coins_total >= won.coins_total, `coins ${next.coins_total} after ${won.coins_total}`);
+    assert.match(await elsewhereShown(second), /Velomire is open in another tab/);
+
     // Closing the tab that gave the game away writes nothing old over it.
-    await first.close();
     await second.close();
+    await first.close();
     const later = await session.open("", DESKTOP_SHAPE, context);
-    assert.deepEqual(await progress(later), { caption: "LEVEL 2", coins: won.coins_total });
+    assert.deepEqual(await progress(later),
+                     { caption: next.result === "win" ? "LEVEL 3" : "LEVEL 2", coins: next.coins_total });
     await context.close();
   });
 
