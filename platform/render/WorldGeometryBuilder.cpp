@@ -1,5 +1,6 @@
 #include "platform/render/WorldGeometryBuilder.h"
 
+#include "platform/engine/Errors.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Mathf.h"
 #include "platform/engine/Scene.h"
@@ -119,12 +120,13 @@ WorldGeometryBuilder::WorldGeometryBuilder()
 
 void WorldGeometryBuilder::SetLighting(const Lighting& value) {
     if (!(value.direction.LengthSquared() > 0.0f) || !std::isfinite(value.direction.LengthSquared())) {
-        Log::Error("WorldGeometryBuilder::SetLighting needs a light direction of non-zero length; the light is kept.");
+        Refuse("WorldGeometryBuilder::SetLighting",
+               "it needs a light direction of non-zero length; the light is kept.");
         return;
     }
     if (!(value.strength >= 0.0f && value.strength <= 1.0f)) {
-        Log::Error("WorldGeometryBuilder::SetLighting needs a strength from 0 to 1, got " +
-                   std::to_string(value.strength) + "; the light is kept.");
+        Refuse("WorldGeometryBuilder::SetLighting",
+               "it needs a strength from 0 to 1, got " + std::to_string(value.strength) + "; the light is kept.");
         return;
     }
     lighting = value;
