@@ -80,6 +80,30 @@ describe("the page in several tabs", () => {
     await context.close();
   });
 
+  it("takes the game from a tab that does not answer, which then writes nothing", async () => {
+    const context = await session.browser.createBrowserContext();
+    const first = await session.open(WIN_LEVEL_1, DESKTOP_SHAPE, context);
+    const won = await botLine(first);
+    await first.waitForFunction(() => !window.Module.velomireSync.running, { timeout: 10000 });
+    const second = await session.open("", DESKTOP_SHAPE, context);
+    await elsewhereShown(second);
+    // The first tab stops answering, as a tab the browser has frozen does.
+    const frozen = await first.createCDPSession();
+    await frozen.send("Page.setWebLifecycleState", { state: "frozen" });
+    await second.click("#play-here");
+    assert.deepEqual(await progress(second), { caption: "LEVEL 2", coins: won.coins_total });
+
+    // The first tab wakes: it knows it lost the game and keeps out of the data.
+    await frozen.send("Page.setWebLifecycleState", { state: "active" });
+    assert.match(await elsewhereShown(first), /Velomire is open in another tab/);
+    assert.equal(await first.evaluate(() => window.velomireLifecycle.requestSave(true)), "skipped");
+    await first.close();
+    await second.close();
+    const later = await session.open("", DESKTOP_SHAPE, context);
+    assert.deepEqual(await progress(later), { caption: "LEVEL 2", coins: won.coins_total });
+    await context.close();
+  });
+
   it("reloads newer data instead of writing over it, even where tabs cannot share a lock", async () => {
     const context = await session.browser.createBrowserContext();
     const noLocks = (page) => page.evaluateOnNewDocument(() => {
