@@ -103,6 +103,7 @@ bool WebGame::Start(std::string& error) {
     window->SetPointerSink(scene.FindSystem<Platform::EventSystem>());
     if (!options.autoplay.empty()) {
         bot = std::make_unique<Autoplay>(*runtime, BotStrategy::Create(options.autoplay, options.seed.value_or(0)));
+        bot->SetShopping(options.shop);
         if (!bot->Begin(stdout)) {
             error = "velomire: the bot cannot play this scene";
             return false;

@@ -29,6 +29,8 @@ TEST(CommandLine, ReadsTheOptions) {
     ASSERT_FALSE(bot.exitCode) << bot.message;
     EXPECT_EQ(bot.options.autoplay, "smart");
     EXPECT_EQ(bot.options.levels, 15);
+    EXPECT_FALSE(bot.options.shop) << "a bot buys nothing unless asked";
+    EXPECT_TRUE(Parse({"--headless", "--autoplay", "smart", "--levels", "2", "--shop"}).options.shop);
 }
 
 TEST(CommandLine, TapsAreReadInTheOrderGiven) {
@@ -74,6 +76,7 @@ TEST(CommandLine, BadInputGivesOneClearLineAndANonZeroExit) {
         {{"--autoplay", "fast", "--levels", "2"}, "fast"},
         {{"--autoplay", "smart"}, "--levels"},
         {{"--levels", "3"}, "--autoplay"},
+        {{"--headless", "--frames", "5", "--shop"}, "--shop tells a bot to buy looks; give it with --autoplay"},
         {{"--assets", "/definitely/not/here"}, "/definitely/not/here"},
         {{"--at", "soon"}, "seconds"},
         {{"--quit-after-frames", "0"}, "at least 1"},
