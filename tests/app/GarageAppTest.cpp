@@ -5,6 +5,7 @@
 
 #include "screens/BestResults.h"
 #include "screens/Garage.h"
+#include "screens/Start.h"
 
 #include "game/economy/CoinsManager.h"
 #include "game/flow/GameManager.h"
@@ -25,12 +26,14 @@
 #include "platform/ui/Canvas.h"
 
 #include "OffscreenSprites.h"
+#include "support/AssetsFolder.h"
 #include "support/FreshGameTest.h"
 #include "support/ScriptedSession.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <optional>
 #include <string>
 
@@ -218,6 +221,31 @@ TEST_F(GarageAppTest, AShoppingBotRacesAsOneThatBuysNothingAndItsCoinsAddUp) {
     EXPECT_GT(spent, 0) << "four races earn enough for the cheapest looks";
     EXPECT_EQ(balance + spent, won);
     EXPECT_LT(runs[1].back().coinsTotal, runs[0].back().coinsTotal);
+}
+
+// Content without garage.json is a game without a garage: no button on the start screen, and no
+// content problem either.
+TEST_F(GarageAppTest, WithoutItsContentFileTheStartScreenHasNoGarageButton) {
+    const std::filesystem::path assets = folder / "assets";
+    std::filesystem::create_directories(folder);
+    std::filesystem::copy(TestSupport::AssetsFolder(), assets, std::filesystem::copy_options::recursive);
+    std::filesystem::remove(assets / "garage.json");
+    std::FILE* report = std::tmpfile();
+    ASSERT_NE(report, nullptr);
+    EXPECT_EQ(Velomire::App::GameRuntime::CheckAssets(assets, report), 0);
+    std::fclose(report);
+    Velomire::UI::ResetClassState();
+    Velomire::App::Options options;
+    options.headless = true;
+    options.dataDir = (folder / "data").string();
+    options.assetsDir = assets.string();
+    Velomire::App::GameRuntime runtime(options);
+    std::string error;
+    ASSERT_TRUE(runtime.Start(error)) << error;
+    Run(runtime, 120);
+    EXPECT_EQ(runtime.GetScene().FindComponent<Garage>(true), nullptr);
+    EXPECT_EQ(runtime.GetScene().Find("GarageButton"), nullptr);
+    EXPECT_NE(runtime.GetScene().FindComponent<Velomire::UI::Start>(true), nullptr);
 }
 
 }  // namespace
