@@ -43,9 +43,10 @@ BestResults& BestResults::Build(Platform::Scene& scene, Platform::SceneObject& c
                                 Platform::SceneObject& success, Platform::SceneObject& lose) {
     using Place = ScreenLayout::Place;
     auto& best = canvas.AddComponent<BestResults>();
-    // Under the level caption, clear of the riders' helmets in the start close-up.
+    // Over the level caption: below it stand the riders' helmets in the start close-up, and left of
+    // the plate the settings strip unfolds.
     Platform::SceneObject& plate = ScreenLayout::Rect(
-        scene, start, "BestPlate", Place{{0.5f, 1.0f}, {0.5f, 0.5f}, {0.0f, -765.0f}, {640.0f, 84.0f}});
+        scene, start, "BestPlate", Place{{0.5f, 1.0f}, {0.5f, 0.5f}, {0.0f, -462.0f}, {640.0f, 84.0f}});
     ScreenLayout::AddImage(plate, kPanel, Platform::Image::Shape::Pill).SetOutline(6.0f, kWhite);
     best.startLine = &ScreenLayout::AddLabel(ScreenLayout::Fill(scene, plate, "BestText"), "", 46.0f, kWhite);
     plate.SetActive(false);
