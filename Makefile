@@ -16,7 +16,7 @@ PORT ?= 8080
 export NODE_PATH ?= /usr/share/nodejs
 
 .DEFAULT_GOAL := build
-.PHONY: deps build run test test-asan test-tsan bench install package clean web serve-web bench-web
+.PHONY: deps build run test test-asan test-tsan tidy bench install package clean web serve-web bench-web
 
 define configure_and_build
 	cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo $(CMAKE_FLAGS)
@@ -43,14 +43,19 @@ test-asan: deps
 	cd $(ASAN_BUILD) && ctest --output-on-failure -j $(JOBS)
 
 # The tests that start threads (analytics delivery, the settings store's writers, the audio
-# device, the game killed and sharing its folder) under the thread sanitizer; only their programs
-# and the game are built.
-TSAN_TESTS ?= AnalyticsDelivery|OutboxAnalyticsClient|SqliteSettingsStore|SdlAudio|Mixer|KillTest|SharedFolderTest
+# device, the game killed, on a full disk and sharing its folder) under the thread sanitizer;
+# only their programs and the game are built.
+TSAN_TESTS ?= AnalyticsDelivery|OutboxAnalyticsClient|SqliteSettingsStore|SdlAudio|Mixer|KillTest|SmallDisk\.|SharedFolderTest
 test-tsan: deps
 	cmake -S . -B $(TSAN_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVELOMIRE_TSAN=ON -DVELOMIRE_BENCH=OFF $(CMAKE_FLAGS)
 	cmake --build $(TSAN_BUILD) -j $(JOBS) --target velomire platform_tests reliability_tests
 	cd $(TSAN_BUILD) && TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" \
 		ctest --output-on-failure -j $(JOBS) -R '$(TSAN_TESTS)'
+
+# clang-tidy with the checks of .clang-tidy over every source the desktop build compiles; any
+# finding fails.
+tidy: deps build
+	./scripts/run-tidy $(BUILD) $(JOBS)
 
 bench: build
 	for b in $(BUILD)/bench/bench_*; do $$b; done

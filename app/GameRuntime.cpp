@@ -47,6 +47,8 @@ GameRuntime::~GameRuntime() {
     scene.reset();
     // Nothing of this run may outlive it: the services it handed out point into it.
     Velomire::UI::ResetClassState();
+    // The player's progress goes into the file before the analytics events may take its room.
+    if (settings) settings->WritePending();
     analytics.reset();
 }
 
@@ -112,6 +114,7 @@ bool GameRuntime::Start(std::string& error) {
     } else if (!OpenSettings(error)) {
         return false;
     }
+    if (settingsReady) settingsReady();
 
     scene = std::make_unique<Platform::Scene>();
     loop = std::make_unique<Platform::Loop>(*scene);

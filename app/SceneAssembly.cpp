@@ -26,7 +26,7 @@
 #include "game/vehicles/Touchpad.h"
 #include "game/vehicles/WheelRigBuilder.h"
 
-#include "platform/engine/Log.h"
+#include "platform/engine/Errors.h"
 #include "platform/engine/Resources.h"
 #include "platform/engine/Scene.h"
 #include "platform/physics/PhysicsWorld2D.h"
@@ -36,8 +36,6 @@
 #include "platform/render/RenderSettings.h"
 #include "platform/tween/TweenSystem.h"
 #include "platform/ui/EventSystem.h"
-
-#include <stdexcept>
 
 namespace Velomire::App {
 
@@ -91,7 +89,9 @@ void ApplyDamping(const WheelRigBuilder::Rig& rig, float damping) {
 void AssembleGameScene(Platform::Scene& scene) {
     Platform::Resources& resources = scene.GetResources();
     std::vector<SceneValues*> all = resources.LoadAllAssets<SceneValues>();
-    if (all.empty()) throw std::runtime_error("The content has no scene values (scene.json).");
+    if (all.empty())
+        Platform::Abort(
+            "the game scene was assembled with no scene values (scene.json); the content is checked first.");
     const SceneValues& values = *all.front();
 
     // Built switched off and switched on at the end, as a saved scene loads: every component's
@@ -129,7 +129,8 @@ void AssembleGameScene(Platform::Scene& scene) {
 
     WheelRigBuilder::Rig player = WheelRigBuilder::Build(scene, values.playerWheel.rig, &root);
     WheelRigBuilder::Rig opponent = WheelRigBuilder::Build(scene, values.opponentWheel.rig, &root);
-    if (!player.root || !opponent.root) throw std::runtime_error("The wheels could not be built from scene.json.");
+    if (!player.root || !opponent.root)
+        Platform::Abort("the wheels could not be built from checked scene values; the lines above say why.");
     ApplyDamping(player, values.playerWheel.linearDamping);
     ApplyDamping(opponent, values.opponentWheel.linearDamping);
 
@@ -143,10 +144,11 @@ void AssembleGameScene(Platform::Scene& scene) {
     opponentManager.settingsAfterPlayer = values.settingsAfterPlayer;
 
     FinishBuilder::Zone finish = FinishBuilder::Build(scene, values.finish, &root);
-    if (!finish.root) throw std::runtime_error("The finish zone could not be built from scene.json.");
+    if (!finish.root)
+        Platform::Abort("the finish zone could not be built from checked scene values; the lines above say why.");
 
     CameraRigBuilder::Rig camera = CameraRigBuilder::BuildFromContent(scene, &player.root->GetTransform(), &root);
-    if (!camera.camera) throw std::runtime_error("The camera could not be built from camera.json.");
+    if (!camera.camera) Platform::Abort("the camera could not be built from checked content; the lines above say why.");
 
     UI::BuildScreens(scene, root);
 

@@ -39,6 +39,7 @@ void BM_PoolHandOutAndGiveBack(benchmark::State& state) {
 
     // Grow the pool and let every element start once, as the first race of a session does.
     std::vector<Coin*> grown;
+    grown.reserve(static_cast<std::size_t>(state.range(0)));
     for (int i = 0; i < state.range(0); ++i) grown.push_back(PoolsManager::RetrieveElement<Coin>());
     loop.Frame(1.0f / 60.0f);
     for (Coin* c : grown) PoolsManager::ReturnElement(c);

@@ -16,12 +16,20 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 #include <vector>
 
 namespace Velomire::UI {
 
 using Quarnix::Callback;
 using Quarnix::Events;
+
+namespace {
+
+// Stretches closer than this along the track are taught as one.
+constexpr float kJoinMetres = 0.5f;
+
+}  // namespace
 
 void DragHint::Subscribe() {
     Events::CountdownStarted += Callback<>::Bind<&DragHint::OnCountdownStarted>(this);
@@ -83,18 +91,30 @@ void DragHint::Remember() {
 }
 
 void DragHint::FindTargets() {
+    // The stretches asking for each size in world x; touching ones (a staircase of canopies) are
+    // one stretch, and the first of each size is the lesson's.
+    std::vector<std::pair<float, float>> spans[2];
     std::vector<LevelRoadBlock*> blocks;
     GetObject().GetScene().FindComponents(blocks);
     for (const LevelRoadBlock* block : blocks) {
         const Platform::Transform& t = block->GetTransform();
         for (const LevelRoadBlock::MarkedStretch& stretch : block->GetMarkedStretches()) {
             if (stretch.scale != 0.0f && stretch.scale != 1.0f) continue;
-            Target& target = stretch.scale == 1.0f ? grow : shrink;
             const float from = t.TransformPoint({stretch.from, 0.0f, 0.0f}).x;
             const float to = t.TransformPoint({stretch.to, 0.0f, 0.0f}).x;
-            if (target.from <= target.to && target.from <= std::min(from, to)) continue;
-            target.from = std::min(from, to);
-            target.to = std::max(from, to);
+            spans[stretch.scale == 1.0f ? 1 : 0].emplace_back(std::min(from, to), std::max(from, to));
+        }
+    }
+    for (int big = 0; big < 2; ++big) {
+        std::vector<std::pair<float, float>>& list = spans[big];
+        if (list.empty()) continue;
+        std::sort(list.begin(), list.end());
+        Target& target = big ? grow : shrink;
+        target.from = list.front().first;
+        target.to = list.front().second;
+        for (const auto& [from, to] : list) {
+            if (from > target.to + kJoinMetres) break;
+            target.to = std::max(target.to, to);
         }
     }
 }

@@ -38,7 +38,7 @@ void RivalMarker::Place() {
     const Platform::Vector3 at = opponent->GetPosition();
     const Platform::Vector3 v = camera->WorldToViewportPoint(at);
     const bool inFront = v.z >= camera->GetNearClipPlane();
-    const bool seen = inFront && v.x >= edgeSlack && v.x <= 1.0f - edgeSlack && v.y >= 0.0f && v.y <= 1.0f;
+    const bool seen = inFront && v.x >= -edgeSlack && v.x <= 1.0f + edgeSlack && v.y >= 0.0f && v.y <= 1.0f;
     if (seen) {
         plate->GetObject().SetActive(false);
         return;

@@ -29,8 +29,9 @@ public:
     /// caption above. Usually -0.25 and 0.08.
     float lowest = -0.25f;
     float highest = 0.08f;
-    /// A wheel this close to the picture's edge (fraction of its width) counts as out of it.
-    float edgeSlack = 0.02f;
+    /// A wheel whose centre is at most this far beyond the picture's side (fraction of its width)
+    /// still shows part of itself there, and counts as in the picture. Usually 0.08.
+    float edgeSlack = 0.08f;
 
     bool IsShowing() const;
     Side GetSide() const { return side; }

@@ -101,8 +101,8 @@ void PoolsManager::Pool::ReturnElement(PoolableElement* element) {
     if (std::find(returning.begin(), returning.end(), element) != returning.end()) return;
     if (std::find(activeElements.begin(), activeElements.end(), element) == activeElements.end()) {
         // Taking it twice into the waiting list would hand one element out to two users.
-        Platform::Log::Error("Pool '" + holder->GetName() + "' was given back '" + element->GetObject().GetName() +
-                             "', which is not handed out; ignored.");
+        Platform::Refuse("Pool '" + holder->GetName() + "'", "it was given back '" + element->GetObject().GetName() +
+                                                                 "', which is not handed out; ignored.");
         return;
     }
     ReturnElementActions(element);

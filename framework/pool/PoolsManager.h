@@ -39,8 +39,9 @@ public:
         explicit operator bool() const { return thunk != nullptr; }
 
     private:
-        void* target;
-        void (*thunk)(void*, PoolableElement*);
+        // Set by the constructors, not here: GCC needs that for a default argument of the enclosing class.
+        void* target;                            // NOLINT(modernize-use-default-member-init)
+        void (*thunk)(void*, PoolableElement*);  // NOLINT(modernize-use-default-member-init)
     };
 
     /// The elements of one concrete type, the templates they are copied from, and the persistent

@@ -1,5 +1,6 @@
 #include "framework/utils/Extensions.h"
 
+#include "platform/engine/Errors.h"
 #include "platform/engine/Log.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
@@ -52,8 +53,9 @@ std::string Abbreviate(std::int64_t number, Scale scale) {
 Platform::RectTransform* RectOf(Platform::Image& image, const char* operation) {
     auto* rect = image.GetComponent<Platform::RectTransform>();
     if (!rect) {
-        Platform::Log::Error(std::string("Extensions::") + operation + ": the image on \"" +
-                             image.GetObject().GetName() + "\" has no RectTransform; its size is left alone.");
+        Platform::Refuse(
+            std::string("Extensions::") + operation,
+            "the image on \"" + image.GetObject().GetName() + "\" has no RectTransform; its size is left alone.");
     }
     return rect;
 }

@@ -11,6 +11,7 @@
 #include "game/camera/SceneryBackdrop.h"
 #include "game/levels/RoadMaterials.h"
 
+#include "platform/engine/Errors.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Resources.h"
 #include "platform/engine/Scene.h"
@@ -108,7 +109,8 @@ CameraRigBuilder::Rig CameraRigBuilder::BuildFromContent(Platform::Scene& scene,
     const std::vector<CameraSettings*> settings = resources.LoadAllAssets<CameraSettings>();
     const std::vector<RoadMaterials*> materials = resources.LoadAllAssets<RoadMaterials>();
     if (settings.empty() || materials.empty()) {
-        Platform::Log::Error(std::string("The camera cannot be built: the content has no ") +
+        Platform::Refuse("CameraRigBuilder",
+                         std::string("the camera cannot be built: the content has no ") +
                              (settings.empty() ? "CameraSettings (assets/camera.json)" : "RoadMaterials") +
                              " (expected the content kinds registered and the asset folder loaded first).");
         return {};

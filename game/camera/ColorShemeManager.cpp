@@ -5,6 +5,7 @@
 
 #include "framework/events/Events.h"
 
+#include "platform/engine/Errors.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Scene.h"
 #include "platform/render/Material.h"
@@ -34,17 +35,17 @@ void ColorShemeManager::OnCreate() {
     if (!road02) missing += " road02";
     if (!gradient) missing += " gradient";
     if (!missing.empty()) {
-        Platform::Log::Error("ColorShemeManager on '" + GetObject().GetName() + "' has no material for:" + missing +
-                             "; those colours are not applied.");
+        Platform::Refuse("ColorShemeManager on '" + GetObject().GetName() + "'",
+                         "it has no material for:" + missing + "; those colours are not applied.");
     }
     if (shemes.empty()) {
-        Platform::Log::Error("ColorShemeManager on '" + GetObject().GetName() +
-                             "' has no colour schemes (expected at least one ColorSheme in assets/schemes/); "
-                             "levels keep their current colours.");
+        Platform::Refuse("ColorShemeManager on '" + GetObject().GetName() + "'",
+                         "it has no colour schemes (expected at least one ColorSheme in assets/schemes/); "
+                         "levels keep their current colours.");
     }
     if (!GetScene().FindSystem<Platform::RenderSettings>()) {
-        Platform::Log::Error("ColorShemeManager on '" + GetObject().GetName() +
-                             "' finds no RenderSettings in the scene; the fog colour is not applied.");
+        Platform::Refuse("ColorShemeManager on '" + GetObject().GetName() + "'",
+                         "it finds no RenderSettings in the scene; the fog colour is not applied.");
     }
     Events::Reset += Callback<>::Bind<&ColorShemeManager::OnReset>(this);
 }

@@ -4,6 +4,7 @@
 #include "framework/ui/CanvasElement.h"
 
 #include "platform/engine/Application.h"
+#include "platform/engine/Errors.h"
 #include "platform/engine/Log.h"
 #include "platform/render/Camera.h"
 #include "platform/tween/TweenEngine.h"
@@ -25,9 +26,8 @@ void MainCamera::OnCreate() {
     s_camera = GetComponent<Platform::Camera>();
     s_mainCamera = this;
     if (!s_camera) {
-        Platform::Log::Error(
-            "MainCamera on '" + GetObject().GetName() +
-            "' finds no Camera on its object; framings will move it but not change its field of view.");
+        Platform::Refuse("MainCamera on '" + GetObject().GetName() + "'",
+                         "it finds no Camera on its object; framings will move it but not change its field of view.");
     }
     Quarnix::UI::CanvasElement::SetGameCamera(s_camera);
 

@@ -8,6 +8,7 @@
 #include "framework/events/Events.h"
 #include "framework/pool/PoolsManager.h"
 
+#include "platform/engine/Errors.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Resources.h"
 #include "platform/engine/Scene.h"
@@ -50,8 +51,8 @@ void GenerationManager::OnPreReset() {
 
 void GenerationManager::SpawnLevel() {
     if (levels.empty()) {
-        Platform::Log::Error("GenerationManager on '" + GetObject().GetName() +
-                             "' has no levels: the track cannot be built (expected at least one Level).");
+        Platform::Refuse("GenerationManager on '" + GetObject().GetName() + "'",
+                         "it has no levels: the track cannot be built (expected at least one Level).");
         return;
     }
     const int count = static_cast<int>(levels.size());

@@ -50,7 +50,7 @@ constexpr Platform::Color Hex(unsigned rgb) {
 const RoadSurfaceMesh::Paint kDeck{
     0.5f, {Hex(0xffc23a), Hex(0xe09a22)}, Hex(0x7a4314), 1.0f, {Hex(0xa85e26), Hex(0x8f4e1e)}};
 const RoadSurfaceMesh::Paint kCeiling{
-    1.0f, {Hex(0xe0483a), Hex(0xc4372c)}, Hex(0x7d1f1a), 0.6f, {Hex(0xe8392e), Hex(0xf4efe6)}};
+    1.0f, {Hex(0xe0483a), Hex(0xf0e6dc)}, Hex(0x7d1f1a), 0.6f, {Hex(0xe8392e), Hex(0xf4efe6)}};
 const RoadSurfaceMesh::Paint kGap{
     0.75f, {Hex(0x6a4a30), Hex(0x5c3f28)}, Hex(0x3e2a1a), 1.0f, {Hex(0x5c3f28), Hex(0x5c3f28)}};
 const RoadSurfaceMesh::Paint kSlow{

@@ -2,6 +2,7 @@
 
 #include "framework/events/Events.h"
 
+#include "platform/engine/Errors.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/SceneObject.h"
 #include "platform/render/ParticleSystem.h"
@@ -14,8 +15,8 @@ using Quarnix::Events;
 void Cannon::OnCreate() {
     particle = GetComponent<Platform::ParticleSystem>();
     if (!particle) {
-        Platform::Log::Error("Cannon on '" + GetObject().GetName() +
-                             "' needs a ParticleSystem on its own object; the finish will not be celebrated.");
+        Platform::Refuse("Cannon on '" + GetObject().GetName() + "'",
+                         "it needs a ParticleSystem on its own object; the finish will not be celebrated.");
     }
     Events::Reset += Callback<>::Bind<&Cannon::OnReset>(this);
     Events::PlayerReachedFinish += Callback<>::Bind<&Cannon::OnPlayerReachedFinish>(this);

@@ -9,6 +9,7 @@
 
 #include "framework/events/Events.h"
 
+#include "platform/engine/Errors.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Scene.h"
 #include "platform/engine/SceneObject.h"
@@ -32,8 +33,8 @@ void Character::OnCreate() {
     if (!wheelScaler) missing += " CharacterWheelScaler";
     if (!groundDetector) missing += " CharacterGroundDetector";
     if (!missing.empty()) {
-        Platform::Log::Error("Character on '" + object.GetName() + "' lacks on its own object:" + missing +
-                             "; what needs them does nothing.");
+        Platform::Refuse("Character on '" + object.GetName() + "'",
+                         "it lacks on its own object:" + missing + "; what needs them does nothing.");
     }
 
     if (groundDetector)

@@ -2,6 +2,7 @@
 
 #include "framework/events/Events.h"
 
+#include "platform/engine/Errors.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/SceneObject.h"
 #include "platform/physics/RigidBody2D.h"
@@ -14,8 +15,8 @@ using Quarnix::Events;
 void CharacterAttachecBodyFix::OnCreate() {
     body = GetComponent<Platform::RigidBody2D>();
     if (!body) {
-        Platform::Log::Error("CharacterAttachecBodyFix on '" + GetObject().GetName() +
-                             "' needs a RigidBody2D on its own object; nothing is calmed at a reset.");
+        Platform::Refuse("CharacterAttachecBodyFix on '" + GetObject().GetName() + "'",
+                         "it needs a RigidBody2D on its own object; nothing is calmed at a reset.");
     }
     Events::Reset += Callback<>::Bind<&CharacterAttachecBodyFix::OnReset>(this);
 }

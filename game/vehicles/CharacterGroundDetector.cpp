@@ -2,6 +2,7 @@
 
 #include "game/levels/RoadCollider.h"
 
+#include "platform/engine/Errors.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Scene.h"
 #include "platform/engine/SceneObject.h"
@@ -18,8 +19,8 @@ void CharacterGroundDetector::OnCreate() {
     circleCollider2D = GetComponent<Platform::CircleCollider2D>();
     world = GetScene().FindSystem<Platform::PhysicsWorld2D>();
     if (!circleCollider2D) {
-        Platform::Log::Error("CharacterGroundDetector on '" + GetObject().GetName() +
-                             "' needs a CircleCollider2D on its own object; without one the wheel never lands.");
+        Platform::Refuse("CharacterGroundDetector on '" + GetObject().GetName() + "'",
+                         "it needs a CircleCollider2D on its own object; without one the wheel never lands.");
     }
     stateTouch = std::make_unique<CharacterGroundDetectorStateTouch>(*this);
     stateFly = std::make_unique<CharacterGroundDetectorStateFly>(*this);

@@ -1,5 +1,6 @@
 #include "game/vehicles/CharacterWheelScaler.h"
 
+#include "platform/engine/Errors.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Mathf.h"
 #include "platform/engine/Scene.h"
@@ -44,8 +45,8 @@ void CharacterWheelScaler::OnCreate() {
     if (!wheelJoint2D) missing += " WheelJoint2D";
     if (!tireWorldSpaceBehaviour2D) missing += " TireWorldSpaceBehaviour2D";
     if (!missing.empty()) {
-        Platform::Log::Error("CharacterWheelScaler on '" + object.GetName() + "' lacks on its own object:" + missing +
-                             "; scaling leaves those parts alone.");
+        Platform::Refuse("CharacterWheelScaler on '" + object.GetName() + "'",
+                         "it lacks on its own object:" + missing + "; scaling leaves those parts alone.");
     }
     // Friction and bounciness are written into the material object; a collider without one gets
     // its own so that scaling still reaches it.

@@ -5,6 +5,7 @@
 
 #include "framework/pool/PoolsManager.h"
 
+#include "platform/engine/Errors.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/SceneObject.h"
 #include "platform/engine/Transform.h"
@@ -17,8 +18,8 @@ namespace Velomire {
 void CoinSpawner::Spawn() {
     using Quarnix::Pool::PoolsManager;
     if (!PoolsManager::FindPool(typeid(Coin))) {
-        Platform::Log::Error("CoinSpawner on '" + GetObject().GetName() +
-                             "' cannot place its coin: no template in the resources carries a Coin.");
+        Platform::Refuse("CoinSpawner on '" + GetObject().GetName() + "'",
+                         "it cannot place its coin: no template in the resources carries a Coin.");
         return;
     }
     const Platform::Vector3 position = GetTransform().GetPosition();

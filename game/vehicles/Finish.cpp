@@ -6,6 +6,7 @@
 #include "framework/events/Events.h"
 
 #include "platform/engine/Color.h"
+#include "platform/engine/Errors.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Prefab.h"
 #include "platform/engine/Scene.h"
@@ -29,7 +30,7 @@ void Finish::OnDestroy() { Events::PostReset -= Callback<>::Bind<&Finish::OnPost
 
 void Finish::SpawnCoinCollectTiles() {
     if (!coinCollectPrefab) {
-        Platform::Log::Error("Finish on '" + GetObject().GetName() + "' has no tile template; it has no coin tiles.");
+        Platform::Refuse("Finish on '" + GetObject().GetName() + "'", "it has no tile template; it has no coin tiles.");
         return;
     }
     tiles.reserve(TilesCount);
@@ -38,8 +39,9 @@ void Finish::SpawnCoinCollectTiles() {
         Platform::SceneObject& object = GetScene().Instantiate(*coinCollectPrefab, &GetObject());
         FinishCoinCollectTile* tile = object.GetComponent<FinishCoinCollectTile>();
         if (!tile) {
-            Platform::Log::Error("Finish on '" + GetObject().GetName() + "': the tile template '" +
-                                 coinCollectPrefab->GetName() + "' has no FinishCoinCollectTile on its root.");
+            Platform::Refuse(
+                "Finish on '" + GetObject().GetName() + "'",
+                "the tile template '" + coinCollectPrefab->GetName() + "' has no FinishCoinCollectTile on its root.");
             GetScene().Destroy(object);
             return;
         }

@@ -5,6 +5,7 @@
 
 #include "framework/events/Events.h"
 
+#include "platform/engine/Errors.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Mathf.h"
 #include "platform/engine/SceneObject.h"
@@ -27,8 +28,8 @@ const int FinishCoinCollectTile::ColorID = Platform::Material::PropertyToID("_Co
 
 void FinishCoinCollectTile::OnCreate() {
     if (!renderer) {
-        Platform::Log::Error("FinishCoinCollectTile on '" + GetObject().GetName() +
-                             "' has no renderer assigned; it has no length and shows no colour.");
+        Platform::Refuse("FinishCoinCollectTile on '" + GetObject().GetName() + "'",
+                         "it has no renderer assigned; it has no length and shows no colour.");
     }
     Events::PreReset += Callback<>::Bind<&FinishCoinCollectTile::OnPreReset>(this);
 }

@@ -2,6 +2,7 @@
 
 #include "game/vehicles/CharacterWheelScaler.h"
 
+#include "platform/engine/Errors.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/SceneObject.h"
 #include "platform/render/SkinnedMeshRenderer.h"
@@ -10,8 +11,8 @@ namespace Velomire {
 
 void Frame::OnCreate() {
     if (!scaler) {
-        Platform::Log::Error("Frame on '" + GetObject().GetName() +
-                             "' has no wheel scaler assigned; it stays where it is.");
+        Platform::Refuse("Frame on '" + GetObject().GetName() + "'",
+                         "it has no wheel scaler assigned; it stays where it is.");
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include "game/vehicles/Touchpad.h"
 
+#include "platform/engine/Errors.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/SceneObject.h"
 #include "platform/engine/Time.h"
@@ -33,8 +34,8 @@ float InputManager::TakeVerticalForStep(const Platform::Time& time) {
 
 void InputManager::OnCreate() {
     if (!touchpad) {
-        Platform::Log::Error("InputManager on '" + GetObject().GetName() +
-                             "' has no touchpad assigned; both input axes stay 0.");
+        Platform::Refuse("InputManager on '" + GetObject().GetName() + "'",
+                         "it has no touchpad assigned; both input axes stay 0.");
     }
     s_touchpad = touchpad;
 }

@@ -7,6 +7,7 @@
 
 #include "framework/events/Events.h"
 
+#include "platform/engine/Errors.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Mathf.h"
 #include "platform/engine/Scene.h"
@@ -28,8 +29,8 @@ void OpponentManager::ResetForTests() { s_opponent = nullptr; }
 
 void OpponentManager::OnCreate() {
     if (!opponent) {
-        Platform::Log::Error("OpponentManager on '" + GetObject().GetName() +
-                             "' has no opponent wheel assigned; there will be no opponent.");
+        Platform::Refuse("OpponentManager on '" + GetObject().GetName() + "'",
+                         "it has no opponent wheel assigned; there will be no opponent.");
     }
     s_opponent = opponent;
 

@@ -1,5 +1,6 @@
 #include "game/vehicles/Person.h"
 
+#include "platform/engine/Errors.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/SceneObject.h"
 #include "platform/engine/Transform.h"
@@ -10,8 +11,8 @@ namespace Velomire {
 void Person::OnCreate() {
     animator = GetComponent<Platform::Animator>();
     if (!animator || !leftLeg || !rightLeg) {
-        Platform::Log::Error("Person on '" + GetObject().GetName() +
-                             "' needs an Animator on its object and both foot targets; its feet are not placed.");
+        Platform::Refuse("Person on '" + GetObject().GetName() + "'",
+                         "it needs an Animator on its object and both foot targets; its feet are not placed.");
     }
 }
 

@@ -5,6 +5,7 @@
 
 #include "framework/events/Events.h"
 
+#include "platform/engine/Errors.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Scene.h"
 #include "platform/engine/SceneObject.h"
@@ -18,8 +19,8 @@ void PlayerManager::ResetForTests() { s_player = nullptr; }
 
 void PlayerManager::OnCreate() {
     if (!player) {
-        Platform::Log::Error("PlayerManager on '" + GetObject().GetName() +
-                             "' has no player wheel assigned; the player will not move.");
+        Platform::Refuse("PlayerManager on '" + GetObject().GetName() + "'",
+                         "it has no player wheel assigned; the player will not move.");
     }
     s_player = player;
     if (player) player->onTouchedGround += Callback<float>::Bind<&PlayerManager::OnTouchedGround>(this);

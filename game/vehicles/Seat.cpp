@@ -2,6 +2,7 @@
 
 #include "game/vehicles/CharacterWheelScaler.h"
 
+#include "platform/engine/Errors.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Mathf.h"
 #include "platform/engine/SceneObject.h"
@@ -10,8 +11,8 @@ namespace Velomire {
 
 void Seat::OnCreate() {
     if (!scaler) {
-        Platform::Log::Error("Seat on '" + GetObject().GetName() +
-                             "' has no wheel scaler assigned; it stays where it is.");
+        Platform::Refuse("Seat on '" + GetObject().GetName() + "'",
+                         "it has no wheel scaler assigned; it stays where it is.");
     }
 }
 

@@ -1,6 +1,7 @@
 #include "platform/analytics/OutboxAnalyticsClient.h"
 
 #include "platform/analytics/AnalyticsJson.h"
+#include "platform/engine/Errors.h"
 #include "platform/engine/Log.h"
 #include "platform/storage/Database.h"
 
@@ -92,7 +93,7 @@ OutboxAnalyticsClient::~OutboxAnalyticsClient() {
 void OutboxAnalyticsClient::Report(std::string_view name, const AnalyticsParameters& params) {
     WriteDeliveryLog();
     if (name.empty()) {
-        Log::Error("an analytics event without a name was not stored");
+        Refuse("OutboxAnalyticsClient", "an analytics event without a name was not stored.");
         return;
     }
     std::string error;

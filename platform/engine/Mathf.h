@@ -3,10 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
-namespace Platform {
-
 /// Small scalar helpers shared by the engine and the game.
-namespace Mathf {
+namespace Platform::Mathf {
 
 inline constexpr float Pi = 3.14159265358979323846f;
 inline constexpr float Deg2Rad = Pi / 180.0f;
@@ -29,5 +27,4 @@ inline float WrapAngle(float degrees) {
 /// Interpolates angles in degrees the shortest way round.
 inline float LerpAngle(float a, float b, float t) { return a + WrapAngle(b - a) * Clamp01(t); }
 
-}  // namespace Mathf
-}  // namespace Platform
+}  // namespace Platform::Mathf

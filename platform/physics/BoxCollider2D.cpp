@@ -1,5 +1,6 @@
 #include "platform/physics/BoxCollider2D.h"
 
+#include "platform/engine/Errors.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Mathf.h"
 #include "platform/engine/SceneObject.h"
@@ -14,8 +15,8 @@ BoxCollider2D::BoxCollider2D() : BoxCollider2D(Def{}) {}
 
 BoxCollider2D::BoxCollider2D(const Def& def) : Collider2D(def.collider), size(def.size), angle(def.angle) {
     if (!ValidSize(size)) {
-        Log::Error("BoxCollider2D was given size (" + std::to_string(size.x) + ", " + std::to_string(size.y) +
-                   "); width and height must be finite numbers above 0. Using (1, 1).");
+        Refuse("BoxCollider2D", "it was given size (" + std::to_string(size.x) + ", " + std::to_string(size.y) +
+                                    "); width and height must be finite numbers above 0. Using (1, 1).");
         size = {1.0f, 1.0f};
     }
 }
@@ -26,8 +27,8 @@ bool BoxCollider2D::ValidSize(Vector2 value) {
 
 void BoxCollider2D::SetSize(Vector2 value) {
     if (!ValidSize(value)) {
-        Log::Error(Describe() + ": width and height must be finite numbers above 0, got (" + std::to_string(value.x) +
-                   ", " + std::to_string(value.y) + ").");
+        Refuse(Describe(), "width and height must be finite numbers above 0, got (" + std::to_string(value.x) + ", " +
+                               std::to_string(value.y) + ").");
         return;
     }
     if (value == size) return;
@@ -37,7 +38,7 @@ void BoxCollider2D::SetSize(Vector2 value) {
 
 void BoxCollider2D::SetAngle(float degrees) {
     if (!std::isfinite(degrees)) {
-        Log::Error(Describe() + ": the angle must be a finite number of degrees.");
+        Refuse(Describe(), "the angle must be a finite number of degrees.");
         return;
     }
     if (degrees == angle) return;

@@ -1,5 +1,6 @@
 #include "platform/physics/BoxCollider3D.h"
 
+#include "platform/engine/Errors.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/SceneObject.h"
 
@@ -24,16 +25,16 @@ BoxCollider3D::BoxCollider3D() : BoxCollider3D(Def{}) {}
 
 BoxCollider3D::BoxCollider3D(const Def& def) : Collider3D(def.collider), size(def.size) {
     if (!ValidSize(size)) {
-        Log::Error("BoxCollider3D was given size " + Text(size) +
-                   "; every component must be a finite number of 0 or more. Using (1, 1, 1).");
+        Refuse("BoxCollider3D", "it was given size " + Text(size) +
+                                    "; every component must be a finite number of 0 or more. Using (1, 1, 1).");
         size = Vector3::One();
     }
 }
 
 void BoxCollider3D::SetSize(Vector3 value) {
     if (!ValidSize(value)) {
-        Log::Error("BoxCollider3D on '" + GetObject().GetName() + "': size " + Text(value) +
-                   " has a negative or non-finite component; kept " + Text(size) + ".");
+        Refuse("BoxCollider3D on '" + GetObject().GetName() + "'",
+               "size " + Text(value) + " has a negative or non-finite component; kept " + Text(size) + ".");
         return;
     }
     size = value;

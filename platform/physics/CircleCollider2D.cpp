@@ -1,5 +1,6 @@
 #include "platform/physics/CircleCollider2D.h"
 
+#include "platform/engine/Errors.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/SceneObject.h"
 #include "platform/physics/FixtureBuilder2D.h"
@@ -13,16 +14,16 @@ CircleCollider2D::CircleCollider2D() : CircleCollider2D(Def{}) {}
 
 CircleCollider2D::CircleCollider2D(const Def& def) : Collider2D(def.collider), radius(def.radius) {
     if (!(radius > 0.0f) || !std::isfinite(radius)) {
-        Log::Error("CircleCollider2D was given radius " + std::to_string(radius) +
-                   "; a radius must be a finite number above 0. Using 0.5.");
+        Refuse("CircleCollider2D", "it was given radius " + std::to_string(radius) +
+                                       "; a radius must be a finite number above 0. Using 0.5.");
         radius = 0.5f;
     }
 }
 
 void CircleCollider2D::SetRadius(float value) {
     if (!(value > 0.0f) || !std::isfinite(value)) {
-        Log::Error(Describe() + ": a radius must be a finite number above 0, got " + std::to_string(value) + "; kept " +
-                   std::to_string(radius) + ".");
+        Refuse(Describe(), "a radius must be a finite number above 0, got " + std::to_string(value) + "; kept " +
+                               std::to_string(radius) + ".");
         return;
     }
     if (value == radius) return;

@@ -1,5 +1,6 @@
 #include "platform/physics/Collider2D.h"
 
+#include "platform/engine/Errors.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Scene.h"
 #include "platform/engine/SceneObject.h"
@@ -50,8 +51,8 @@ b2Fixture* OtherFixture(b2Contact* contact, const b2Fixture* mine) {
 
 Collider2D::Collider2D(const Def& def) : offset(def.offset), isTrigger(def.isTrigger), density(def.density) {
     if (!(density >= 0.0f) || !std::isfinite(density)) {
-        Log::Error("A 2D collider was given density " + std::to_string(density) +
-                   "; density must be 0 or more (kg per square metre). Using 1.");
+        Refuse("A 2D collider", "it was given density " + std::to_string(density) +
+                                    "; density must be 0 or more (kg per square metre). Using 1.");
         density = 1.0f;
     }
     fixtures.reserve(1);
@@ -82,8 +83,7 @@ void Collider2D::SetOffset(Vector2 value) {
 
 void Collider2D::SetDensity(float value) {
     if (!(value >= 0.0f) || !std::isfinite(value)) {
-        Log::Error(Describe() + ": density must be 0 or more (kg per square metre), got " + std::to_string(value) +
-                   ".");
+        Refuse(Describe(), "density must be 0 or more (kg per square metre), got " + std::to_string(value) + ".");
         return;
     }
     if (value == density) return;

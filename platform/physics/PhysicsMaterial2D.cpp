@@ -1,5 +1,6 @@
 #include "platform/physics/PhysicsMaterial2D.h"
 
+#include "platform/engine/Errors.h"
 #include "platform/engine/Log.h"
 #include "platform/physics/Collider2D.h"
 
@@ -16,7 +17,7 @@ bool ValidBounciness(float v) { return v >= 0.0f && std::isfinite(v); }
 
 }  // namespace
 
-PhysicsMaterial2D::PhysicsMaterial2D(float f, float b) : friction(0.4f), bounciness(0.0f) {
+PhysicsMaterial2D::PhysicsMaterial2D(float f, float b) {
     SetFriction(f);
     SetBounciness(b);
 }
@@ -25,8 +26,8 @@ PhysicsMaterial2D::~PhysicsMaterial2D() = default;
 
 void PhysicsMaterial2D::SetFriction(float value) {
     if (!ValidFriction(value)) {
-        Log::Error("PhysicsMaterial2D: friction must be a finite number of 0 or more, got " + std::to_string(value) +
-                   "; kept " + std::to_string(friction) + ".");
+        Refuse("PhysicsMaterial2D", "friction must be a finite number of 0 or more, got " + std::to_string(value) +
+                                        "; kept " + std::to_string(friction) + ".");
         return;
     }
     if (value == friction) return;
@@ -36,8 +37,8 @@ void PhysicsMaterial2D::SetFriction(float value) {
 
 void PhysicsMaterial2D::SetBounciness(float value) {
     if (!ValidBounciness(value)) {
-        Log::Error("PhysicsMaterial2D: bounciness must be a finite number of 0 or more, got " + std::to_string(value) +
-                   "; kept " + std::to_string(bounciness) + ".");
+        Refuse("PhysicsMaterial2D", "bounciness must be a finite number of 0 or more, got " + std::to_string(value) +
+                                        "; kept " + std::to_string(bounciness) + ".");
         return;
     }
     if (value == bounciness) return;

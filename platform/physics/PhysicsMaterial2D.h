@@ -36,8 +36,8 @@ private:
     void RemoveUser(Collider2D& collider);
     void Changed();
 
-    float friction;
-    float bounciness;
+    float friction = 0.4f;
+    float bounciness = 0.0f;
     std::vector<Collider2D*> users;
 };
 

@@ -1,6 +1,7 @@
 #include "platform/physics/PhysicsWorld2D.h"
 
 #include "platform/engine/Component.h"
+#include "platform/engine/Errors.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Mathf.h"
 #include "platform/engine/Scene.h"
@@ -89,8 +90,8 @@ void PhysicsWorld2D::SetGravity(Vector2 gravity) {
 
 bool PhysicsWorld2D::GetLayerCollision(int a, int b) const {
     if (!ValidLayer(a) || !ValidLayer(b)) {
-        Log::Error("PhysicsWorld2D::GetLayerCollision: layers must be 0 to 31, got " + std::to_string(a) + " and " +
-                   std::to_string(b) + ".");
+        Refuse("PhysicsWorld2D::GetLayerCollision",
+               "layers must be 0 to 31, got " + std::to_string(a) + " and " + std::to_string(b) + ".");
         return false;
     }
     return (layerMasks[static_cast<unsigned>(a)] >> b) & 1u;
@@ -98,8 +99,8 @@ bool PhysicsWorld2D::GetLayerCollision(int a, int b) const {
 
 void PhysicsWorld2D::SetLayerCollision(int a, int b, bool collide) {
     if (!ValidLayer(a) || !ValidLayer(b)) {
-        Log::Error("PhysicsWorld2D::SetLayerCollision: layers must be 0 to 31, got " + std::to_string(a) + " and " +
-                   std::to_string(b) + ".");
+        Refuse("PhysicsWorld2D::SetLayerCollision",
+               "layers must be 0 to 31, got " + std::to_string(a) + " and " + std::to_string(b) + ".");
         return;
     }
     auto ua = static_cast<unsigned>(a);
@@ -126,10 +127,10 @@ RaycastHit2D PhysicsWorld2D::RayCast(Vector2 origin, Vector2 direction, float di
                                      const RigidBody2D* ignore) const {
     float length = direction.Length();
     if (!(length > 0.0f) || !std::isfinite(length) || !(distance >= 0.0f) || !std::isfinite(distance)) {
-        Log::Error(
-            "PhysicsWorld2D::RayCast needs a non-zero direction and a finite distance of 0 or more; got direction (" +
-            std::to_string(direction.x) + ", " + std::to_string(direction.y) + ") and distance " +
-            std::to_string(distance) + ".");
+        Refuse("PhysicsWorld2D::RayCast",
+               "it needs a non-zero direction and a finite distance of 0 or more; got direction (" +
+                   std::to_string(direction.x) + ", " + std::to_string(direction.y) + ") and distance " +
+                   std::to_string(distance) + ".");
         return {};
     }
     if (distance == 0.0f) return {};

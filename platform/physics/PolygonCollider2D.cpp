@@ -1,5 +1,6 @@
 #include "platform/physics/PolygonCollider2D.h"
 
+#include "platform/engine/Errors.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Polygon2D.h"
 #include "platform/engine/SceneObject.h"
@@ -16,8 +17,8 @@ PolygonCollider2D::PolygonCollider2D(Def def) : Collider2D(def.collider), paths(
 const std::vector<Vector2>& PolygonCollider2D::GetPath(int index) const {
     static const std::vector<Vector2> none;
     if (index < 0 || index >= GetPathCount()) {
-        Log::Error(Describe() + ": there is no path " + std::to_string(index) + "; it has " +
-                   std::to_string(GetPathCount()) + ".");
+        Refuse(Describe(),
+               "there is no path " + std::to_string(index) + "; it has " + std::to_string(GetPathCount()) + ".");
         return none;
     }
     return paths[static_cast<std::size_t>(index)];

@@ -42,15 +42,15 @@ RigidBody2D::RigidBody2D() : RigidBody2D(Def{}) {}
 RigidBody2D::RigidBody2D(const Def& d) : def(d) {
     auto check = [](float& value, float fallback, const char* what) {
         if (value >= 0.0f && std::isfinite(value)) return;
-        Log::Error(std::string("RigidBody2D was given ") + what + " " + std::to_string(value) +
-                   "; it must be a finite number of 0 or more. Using " + std::to_string(fallback) + ".");
+        Refuse("RigidBody2D", std::string("it was given ") + what + " " + std::to_string(value) +
+                                  "; it must be a finite number of 0 or more. Using " + std::to_string(fallback) + ".");
         value = fallback;
     };
     check(def.mass, 0.0f, "mass");
     check(def.linearDamping, 0.0f, "linear damping");
     check(def.angularDamping, 0.0f, "angular damping");
     if (!std::isfinite(def.gravityScale)) {
-        Log::Error("RigidBody2D was given a gravity scale that is not a finite number. Using 1.");
+        Refuse("RigidBody2D", "it was given a gravity scale that is not a finite number. Using 1.");
         def.gravityScale = 1.0f;
     }
     colliders.reserve(4);
@@ -154,8 +154,8 @@ float RigidBody2D::GetMass() const { return body ? body->GetMass() : def.mass; }
 
 void RigidBody2D::SetMass(float kg) {
     if (!(kg >= 0.0f) || !std::isfinite(kg)) {
-        Log::Error("RigidBody2D on '" + GetObject().GetName() + "': mass must be 0 (from colliders) or more, got " +
-                   std::to_string(kg) + ".");
+        Refuse("RigidBody2D on '" + GetObject().GetName() + "'",
+               "mass must be 0 (from colliders) or more, got " + std::to_string(kg) + ".");
         return;
     }
     def.mass = kg;

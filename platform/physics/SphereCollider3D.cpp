@@ -1,5 +1,6 @@
 #include "platform/physics/SphereCollider3D.h"
 
+#include "platform/engine/Errors.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/SceneObject.h"
 
@@ -13,16 +14,16 @@ SphereCollider3D::SphereCollider3D() : SphereCollider3D(Def{}) {}
 
 SphereCollider3D::SphereCollider3D(const Def& def) : Collider3D(def.collider), radius(def.radius) {
     if (!(radius >= 0.0f) || !std::isfinite(radius)) {
-        Log::Error("SphereCollider3D was given radius " + std::to_string(radius) +
-                   "; it must be a finite number of 0 or more. Using 0.5.");
+        Refuse("SphereCollider3D", "it was given radius " + std::to_string(radius) +
+                                       "; it must be a finite number of 0 or more. Using 0.5.");
         radius = 0.5f;
     }
 }
 
 void SphereCollider3D::SetRadius(float value) {
     if (!(value >= 0.0f) || !std::isfinite(value)) {
-        Log::Error("SphereCollider3D on '" + GetObject().GetName() +
-                   "': radius must be a finite number of 0 or more, got " + std::to_string(value) + "; kept " +
+        Refuse("SphereCollider3D on '" + GetObject().GetName() + "'",
+               "radius must be a finite number of 0 or more, got " + std::to_string(value) + "; kept " +
                    std::to_string(radius) + ".");
         return;
     }

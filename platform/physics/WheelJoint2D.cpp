@@ -1,6 +1,6 @@
 #include "platform/physics/WheelJoint2D.h"
 
-#include "platform/engine/Log.h"
+#include "platform/engine/Errors.h"
 #include "platform/engine/Scene.h"
 #include "platform/engine/SceneObject.h"
 #include "platform/physics/Box2DConversions.h"
@@ -15,18 +15,24 @@ namespace Platform {
 WheelJoint2D::WheelJoint2D() : WheelJoint2D(Def{}) {}
 
 WheelJoint2D::WheelJoint2D(const Def& d) : def(d) {
+    // A field the joint cannot use keeps the value a plain Def has, so the joint is the one it
+    // would have been without that field.
+    const Def plain;
     if (!(def.frequency >= 0.0f) || !std::isfinite(def.frequency)) {
-        Log::Error("WheelJoint2D was given suspension frequency " + std::to_string(def.frequency) +
-                   " Hz; it must be 0 (rigid) or more. Using 4.");
-        def.frequency = 4.0f;
+        Refuse("WheelJoint2D", "the suspension frequency must be 0 (rigid) or more Hz, got " +
+                                   std::to_string(def.frequency) + "; it stays " + std::to_string(plain.frequency) +
+                                   ".");
+        def.frequency = plain.frequency;
     }
     if (!(def.maxMotorTorque >= 0.0f)) {
-        Log::Error("WheelJoint2D was given a negative maximum motor torque; using 0.");
-        def.maxMotorTorque = 0.0f;
+        Refuse("WheelJoint2D", "the maximum motor torque must be 0 or more, got " + std::to_string(def.maxMotorTorque) +
+                                   "; it stays " + std::to_string(plain.maxMotorTorque) + ".");
+        def.maxMotorTorque = plain.maxMotorTorque;
     }
-    if (def.axis.LengthSquared() <= 0.0f) {
-        Log::Error("WheelJoint2D was given a zero suspension axis; using up (0, 1).");
-        def.axis = {0.0f, 1.0f};
+    if (!(def.axis.LengthSquared() > 0.0f) || !std::isfinite(def.axis.LengthSquared())) {
+        Refuse("WheelJoint2D", "the suspension axis must have a length, got (" + std::to_string(def.axis.x) + ", " +
+                                   std::to_string(def.axis.y) + "); it stays up (0, 1).");
+        def.axis = plain.axis;
     }
 }
 
@@ -52,8 +58,8 @@ void WheelJoint2D::CreateIfReady() {
     ownBody = GetObject().GetComponent<RigidBody2D>();
     if (!ownBody || !ownBody->GetB2Body()) {
         if (!ownBody && !reportedMissingBody) {
-            Log::Error("WheelJoint2D on '" + GetObject().GetName() +
-                       "' needs a RigidBody2D on the same object (the wheel); the joint waits for one.");
+            Refuse("WheelJoint2D on '" + GetObject().GetName() + "'",
+                   "it needs a RigidBody2D on the same object (the wheel); the joint waits for one.");
             reportedMissingBody = true;
         }
         return;
@@ -62,7 +68,8 @@ void WheelJoint2D::CreateIfReady() {
     b2Body* chassis = def.connectedBody ? def.connectedBody->GetB2Body() : &world->GetGroundBody();
     if (!chassis || chassis == wheel) {
         if (chassis == wheel && !reportedMissingBody) {
-            Log::Error("WheelJoint2D on '" + GetObject().GetName() + "' is connected to its own body.");
+            Refuse("WheelJoint2D on '" + GetObject().GetName() + "'",
+                   "it is connected to its own body; no joint is made.");
             reportedMissingBody = true;
         }
         return;
@@ -128,8 +135,10 @@ void WheelJoint2D::ApplyMotor() {
 
 void WheelJoint2D::SetSuspension(float frequency, float dampingRatio) {
     if (!(frequency >= 0.0f) || !std::isfinite(frequency) || !std::isfinite(dampingRatio)) {
-        Log::Error("WheelJoint2D on '" + GetObject().GetName() +
-                   "': suspension frequency must be 0 (rigid) or more Hz, got " + std::to_string(frequency) + ".");
+        Refuse("WheelJoint2D on '" + GetObject().GetName() + "'",
+               "the suspension needs a frequency of 0 (rigid) or more Hz and a finite damping ratio, got " +
+                   std::to_string(frequency) + " and " + std::to_string(dampingRatio) + "; it stays " +
+                   std::to_string(def.frequency) + " and " + std::to_string(def.dampingRatio) + ".");
         return;
     }
     def.frequency = frequency;
@@ -144,8 +153,9 @@ void WheelJoint2D::SetMotorSpeed(float radiansPerSecond) {
 
 void WheelJoint2D::SetMaxMotorTorque(float torque) {
     if (!(torque >= 0.0f)) {
-        Log::Error("WheelJoint2D on '" + GetObject().GetName() + "': the maximum motor torque must be 0 or more, got " +
-                   std::to_string(torque) + ".");
+        Refuse("WheelJoint2D on '" + GetObject().GetName() + "'", "the maximum motor torque must be 0 or more, got " +
+                                                                      std::to_string(torque) + "; it stays " +
+                                                                      std::to_string(def.maxMotorTorque) + ".");
         return;
     }
     def.maxMotorTorque = torque;

@@ -75,23 +75,22 @@ Quaternion FromTo(Vector3 from, Vector3 to, Vector3 halfTurnAxis) {
 }  // namespace
 
 bool Animator::SetLimb(AvatarIKGoal goal, const Limb& limb) {
-    const std::string where = "Animator on '" + GetObject().GetName() + "', goal " + GoalName(goal) + ": ";
+    const std::string where = "Animator on '" + GetObject().GetName() + "', goal " + GoalName(goal);
     if (!limb.root || !limb.middle || !limb.end) {
-        Log::Error(where + "a limb needs its root, middle and end bones.");
+        Refuse(where, "a limb needs its root, middle and end bones.");
         return false;
     }
     if (!IsDescendant(limb.middle, limb.root) || !IsDescendant(limb.end, limb.middle)) {
-        Log::Error(where + "the bones must be chained: '" + limb.middle->GetName() + "' below '" +
-                   limb.root->GetName() + "' and '" + limb.end->GetName() + "' below '" + limb.middle->GetName() +
-                   "'.");
+        Refuse(where, "the bones must be chained: '" + limb.middle->GetName() + "' below '" + limb.root->GetName() +
+                          "' and '" + limb.end->GetName() + "' below '" + limb.middle->GetName() + "'.");
         return false;
     }
     const Vector3 h = limb.root->GetTransform().GetPosition();
     const Vector3 k = limb.middle->GetTransform().GetPosition();
     const Vector3 f = limb.end->GetTransform().GetPosition();
     if (Vector3::Distance(h, k) < 1e-5f || Vector3::Distance(k, f) < 1e-5f) {
-        Log::Error(where + "both bones need a length; '" + limb.middle->GetName() +
-                   "' must sit apart from the bones either side of it.");
+        Refuse(where, "both bones need a length; '" + limb.middle->GetName() +
+                          "' must sit apart from the bones either side of it.");
         return false;
     }
     GoalState& state = goals[Index(goal)];
@@ -114,8 +113,8 @@ Vector3 Animator::GetIKPosition(AvatarIKGoal goal) const { return goals[Index(go
 
 void Animator::SetIKPositionWeight(AvatarIKGoal goal, float weight) {
     if (!std::isfinite(weight)) {
-        Log::Error("Animator on '" + GetObject().GetName() + "', goal " + GoalName(goal) +
-                   ": the position weight must be a finite number from 0 to 1.");
+        Refuse("Animator on '" + GetObject().GetName() + "', goal " + GoalName(goal),
+               "the position weight must be a finite number from 0 to 1.");
         return;
     }
     goals[Index(goal)].weight = Mathf::Clamp01(weight);

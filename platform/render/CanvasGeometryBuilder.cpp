@@ -2,6 +2,7 @@
 
 #include "platform/engine/Mathf.h"
 #include "platform/engine/Scene.h"
+#include "platform/render/LookHash.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
@@ -117,6 +118,7 @@ void CanvasGeometryBuilder::AddImage(const Image& image, float left, float top, 
         item.corners[1] = at(right, top);
         item.corners[2] = at(right, bottom);
         item.corners[3] = at(left, bottom);
+        item.look = LookHash().Add(std::string_view(image.GetSprite())).Add(item.corners).Get();
         out.commands.push_back({Command::Kind::Sprite, static_cast<int>(out.sprites.size()), 1});
         out.sprites.push_back(item);
         return;
@@ -230,6 +232,18 @@ void CanvasGeometryBuilder::AddText(const Text& text, float left, float top, flo
     item.scaleY = scale.y;
     item.axisX = turn.axisX;
     item.axisY = turn.axisY;
+    item.look = LookHash()
+                    .Add(text)
+                    .Add(item.x)
+                    .Add(item.y)
+                    .Add(item.width)
+                    .Add(item.height)
+                    .Add(item.fontPixels)
+                    .Add(item.scaleX)
+                    .Add(item.scaleY)
+                    .Add(item.axisX)
+                    .Add(item.axisY)
+                    .Get();
     out.commands.push_back({Command::Kind::Text, static_cast<int>(out.texts.size()), 1});
     out.texts.push_back(item);
 }

@@ -6,6 +6,7 @@
 #include "platform/ui/CanvasSpace.h"
 #include "platform/ui/Image.h"
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -42,6 +43,9 @@ public:
         /// (1, 0) and (0, 1) for an upright label.
         Vector2 axisX{1.0f, 0.0f};
         Vector2 axisY{0.0f, 1.0f};
+        /// Hash of everything above and of the label's characters, weight, alignment and colour:
+        /// whatever sets the item's pixels (see LookHash).
+        std::uint64_t look = 0;
         bool IsUpright() const { return axisX == Vector2{1.0f, 0.0f} && axisY == Vector2{0.0f, 1.0f}; }
     };
 
@@ -52,6 +56,8 @@ public:
         /// Top-left, top-right, bottom-right, bottom-left in pixels: texture corners (0,0), (1,0),
         /// (1,1), (0,1); colour is the image's tint.
         ScreenVertex corners[4];
+        /// Hash of the sprite's name and the corners (place and tint): whatever sets the item's pixels.
+        std::uint64_t look = 0;
     };
 
     /// One step of the draw list, run in order.

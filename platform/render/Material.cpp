@@ -1,5 +1,6 @@
 #include "platform/render/Material.h"
 
+#include "platform/engine/Errors.h"
 #include "platform/engine/Log.h"
 
 #include <utility>
@@ -13,7 +14,7 @@ std::vector<std::string>& Material::Registry() {
 
 int Material::PropertyToID(std::string_view propertyName) {
     if (propertyName.empty()) {
-        Log::Error("Material::PropertyToID was given an empty property name.");
+        Refuse("Material::PropertyToID", "it was given an empty property name.");
         return -1;
     }
     std::vector<std::string>& names = Registry();
@@ -39,8 +40,8 @@ Material::Material(std::string materialName, Color color) : name(std::move(mater
 
 void Material::SetColor(int propertyId, Color value) {
     if (propertyId < 0 || static_cast<std::size_t>(propertyId) >= Registry().size()) {
-        Log::Error("Material '" + name + "': SetColor with property id " + std::to_string(propertyId) +
-                   ", which Material::PropertyToID never handed out.");
+        Refuse("Material '" + name + "'", "SetColor with property id " + std::to_string(propertyId) +
+                                              ", which Material::PropertyToID never handed out.");
         return;
     }
     for (Property& p : colors) {
@@ -56,8 +57,8 @@ Color Material::GetColor(int propertyId) const {
     for (const Property& p : colors) {
         if (p.id == propertyId) return p.value;
     }
-    Log::Error("Material '" + name + "' has no colour property " + PropertyName(propertyId) + " (id " +
-               std::to_string(propertyId) + ").");
+    Refuse("Material '" + name + "'",
+           "it has no colour property " + PropertyName(propertyId) + " (id " + std::to_string(propertyId) + ").");
     return Color::Black();
 }
 

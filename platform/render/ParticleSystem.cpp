@@ -1,5 +1,6 @@
 #include "platform/render/ParticleSystem.h"
 
+#include "platform/engine/Errors.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Mathf.h"
 #include "platform/engine/Random.h"
@@ -42,7 +43,7 @@ ParticleSystem::ParticleSystem() { particles.reserve(static_cast<std::size_t>(se
 
 ParticleSystem::ParticleSystem(const Settings& value) : ParticleSystem() {
     if (const char* problem = Problem(value)) {
-        Log::Error(std::string("ParticleSystem: ") + problem + "; the defaults are used instead.");
+        Refuse("ParticleSystem", std::string(problem) + "; the defaults are used instead.");
         return;
     }
     settings = value;
@@ -52,8 +53,8 @@ ParticleSystem::ParticleSystem(const Settings& value) : ParticleSystem() {
 
 bool ParticleSystem::SetSettings(const Settings& value) {
     if (const char* problem = Problem(value)) {
-        Log::Error("ParticleSystem on '" + GetObject().GetName() + "': " + problem +
-                   "; the settings were not changed.");
+        Refuse("ParticleSystem on '" + GetObject().GetName() + "'",
+               std::string(problem) + "; the settings were not changed.");
         return false;
     }
     settings = value;

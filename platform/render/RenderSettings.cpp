@@ -1,5 +1,6 @@
 #include "platform/render/RenderSettings.h"
 
+#include "platform/engine/Errors.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Mathf.h"
 
@@ -10,8 +11,8 @@ namespace Platform {
 
 void RenderSettings::SetFogDistances(float start, float end) {
     if (!(start >= 0.0f) || !(end > start) || !std::isfinite(end)) {
-        Log::Error("RenderSettings::SetFogDistances needs 0 <= start < end (metres), got start " +
-                   std::to_string(start) + " and end " + std::to_string(end) + ".");
+        Refuse("RenderSettings::SetFogDistances", "it needs 0 <= start < end (metres), got start " +
+                                                      std::to_string(start) + " and end " + std::to_string(end) + ".");
         return;
     }
     fogStart = start;

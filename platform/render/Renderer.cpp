@@ -34,8 +34,8 @@ void Renderer::SetSharedMaterials(std::vector<std::shared_ptr<Material>> materia
 
 Material& Renderer::GetMaterial(int slot) {
     if (slots.empty() && slot == 0) {
-        Log::Error("Renderer on '" + GetObject().GetName() +
-                   "' has no material; GetMaterial gave it a plain white one. Assign a material when building it.");
+        Refuse("Renderer on '" + GetObject().GetName() + "'",
+               "it has no material; GetMaterial gave it a plain white one. Assign a material when building it.");
         slots.push_back({std::make_shared<Material>(GetObject().GetName() + " (Instance)"), true});
     }
     if (slot < 0 || slot >= GetMaterialCount()) {

@@ -1,5 +1,6 @@
 #include "platform/render/SkinnedMeshRenderer.h"
 
+#include "platform/engine/Errors.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/SceneObject.h"
 
@@ -27,13 +28,14 @@ void SkinnedMeshRenderer::SyncWeights() const {
 void SkinnedMeshRenderer::SetBlendShapeWeight(int index, float weight) {
     SyncWeights();
     if (index < 0 || static_cast<std::size_t>(index) >= weights.size()) {
-        Log::Error("SkinnedMeshRenderer on '" + GetObject().GetName() + "': blend shape " + std::to_string(index) +
-                   " does not exist; the mesh has " + std::to_string(weights.size()) + ".");
+        Refuse("SkinnedMeshRenderer on '" + GetObject().GetName() + "'", "blend shape " + std::to_string(index) +
+                                                                             " does not exist; the mesh has " +
+                                                                             std::to_string(weights.size()) + ".");
         return;
     }
     if (!std::isfinite(weight)) {
-        Log::Error("SkinnedMeshRenderer on '" + GetObject().GetName() + "': blend shape " + std::to_string(index) +
-                   " weight must be a finite number.");
+        Refuse("SkinnedMeshRenderer on '" + GetObject().GetName() + "'",
+               "blend shape " + std::to_string(index) + " weight must be a finite number.");
         return;
     }
     float& w = weights[static_cast<std::size_t>(index)];
@@ -46,8 +48,9 @@ void SkinnedMeshRenderer::SetBlendShapeWeight(int index, float weight) {
 float SkinnedMeshRenderer::GetBlendShapeWeight(int index) const {
     SyncWeights();
     if (index < 0 || static_cast<std::size_t>(index) >= weights.size()) {
-        Log::Error("SkinnedMeshRenderer on '" + GetObject().GetName() + "': blend shape " + std::to_string(index) +
-                   " does not exist; the mesh has " + std::to_string(weights.size()) + ".");
+        Refuse("SkinnedMeshRenderer on '" + GetObject().GetName() + "'", "blend shape " + std::to_string(index) +
+                                                                             " does not exist; the mesh has " +
+                                                                             std::to_string(weights.size()) + ".");
         return 0.0f;
     }
     return weights[static_cast<std::size_t>(index)];
@@ -95,7 +98,7 @@ void SkinnedMeshRenderer::BakeMesh(Mesh& out) const {
     out.Clear();
     const Mesh* mesh = GetMesh().get();
     if (!mesh) {
-        Log::Error("SkinnedMeshRenderer on '" + GetObject().GetName() + "': BakeMesh without a mesh.");
+        Refuse("SkinnedMeshRenderer on '" + GetObject().GetName() + "'", "BakeMesh without a mesh.");
         return;
     }
     Refresh();

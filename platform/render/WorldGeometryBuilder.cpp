@@ -1,10 +1,12 @@
 #include "platform/render/WorldGeometryBuilder.h"
 
+#include "platform/engine/Errors.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Mathf.h"
 #include "platform/engine/Scene.h"
 #include "platform/engine/Transform.h"
 #include "platform/render/Camera.h"
+#include "platform/render/LookHash.h"
 #include "platform/render/Material.h"
 #include "platform/render/Matrix4x4.h"
 #include "platform/render/Mesh.h"
@@ -118,12 +120,13 @@ WorldGeometryBuilder::WorldGeometryBuilder()
 
 void WorldGeometryBuilder::SetLighting(const Lighting& value) {
     if (!(value.direction.LengthSquared() > 0.0f) || !std::isfinite(value.direction.LengthSquared())) {
-        Log::Error("WorldGeometryBuilder::SetLighting needs a light direction of non-zero length; the light is kept.");
+        Refuse("WorldGeometryBuilder::SetLighting",
+               "it needs a light direction of non-zero length; the light is kept.");
         return;
     }
     if (!(value.strength >= 0.0f && value.strength <= 1.0f)) {
-        Log::Error("WorldGeometryBuilder::SetLighting needs a strength from 0 to 1, got " +
-                   std::to_string(value.strength) + "; the light is kept.");
+        Refuse("WorldGeometryBuilder::SetLighting",
+               "it needs a strength from 0 to 1, got " + std::to_string(value.strength) + "; the light is kept.");
         return;
     }
     lighting = value;
@@ -291,6 +294,7 @@ void WorldGeometryBuilder::DrawText(const Text& text, const View& view, TextRast
     quad.pixelSize = pixelSize;
     quad.vertexOffset = vertexOffset;
     for (int k = 0; k < 4; ++k) quad.corners[k] = view.Project({corners[k], color, 0.0f});
+    quad.look = LookHash().Add(text).Add(quad.pixelSize).Add(quad.vertexOffset).Add(quad.corners).Get();
     texts.push_back(quad);
     ++stats.texts;
 }

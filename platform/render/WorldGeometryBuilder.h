@@ -72,6 +72,9 @@ public:
         /// Top-left, top-right, bottom-right, bottom-left: texture corners (0,0), (1,0), (1,1), (0,1);
         /// colour is the label's colour after fog.
         ScreenVertex corners[4];
+        /// Hash of everything above and of the label's characters, weight and alignment: whatever
+        /// sets the quad's pixels (see LookHash).
+        std::uint64_t look = 0;
     };
 
     /// World units per unit of a world label's font size: size 48 stands 0.38 m tall, about the

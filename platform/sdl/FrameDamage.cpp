@@ -1,8 +1,9 @@
 #include "platform/sdl/FrameDamage.h"
 
+#include "platform/render/LookHash.h"
+
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 
 namespace Platform {
 
@@ -17,22 +18,7 @@ FrameDamage::Box Union(const FrameDamage::Box& a, const FrameDamage::Box& b) {
 }  // namespace
 
 std::uint64_t FrameDamage::Fold(std::uint64_t hash, const void* bytes, std::size_t count) {
-    // Eight bytes at a time, each word mixed in with a multiply and a shift: a frame folds a few
-    // thousand vertices, and byte-at-a-time hashing showed up in profiles.
-    const auto* p = static_cast<const unsigned char*>(bytes);
-    const auto mix = [&hash](std::uint64_t word) {
-        hash = (hash ^ word) * 0x9E3779B97F4A7C15ull;
-        hash ^= hash >> 29;
-    };
-    for (; count >= 8; count -= 8, p += 8) {
-        std::uint64_t word;
-        std::memcpy(&word, p, 8);
-        mix(word);
-    }
-    std::uint64_t tail = count;
-    for (std::size_t i = 0; i < count; ++i) tail = tail << 8 | p[i];
-    mix(tail);
-    return hash;
+    return LookHash::Fold(hash, bytes, count);
 }
 
 void FrameDamage::Begin(int w, int h) {

@@ -1,5 +1,8 @@
 #pragma once
 
+#include "platform/render/LookHash.h"
+
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -8,7 +11,8 @@ namespace Platform {
 /// What changed on screen since the last frame, for a renderer whose target keeps its pixels from
 /// one frame to the next (SDL's software renderer drawing into the window's own surface). Each
 /// frame the backend marks every item it is about to draw, in drawing order, with a hash of what
-/// makes it look the way it does and the pixels it may touch; Finish then gives the part of the
+/// makes it look the way it does (the item's own look hash, set where its look is decided) and
+/// the pixels it may touch; Finish then gives the part of the
 /// frame that has to be drawn again. A frame whose list of items has another length than the last
 /// one's is drawn whole; otherwise only the boxes of the items that changed (where they were and
 /// where they are now) are, so a start screen on which only the finger hint moves redraws the
@@ -47,8 +51,8 @@ public:
         return a.x0 < b.x1 && b.x0 < a.x1 && a.y0 < b.y1 && b.y0 < a.y1;
     }
 
-    /// Folds a value's bytes into a hash.
-    static constexpr std::uint64_t kSeed = 1469598103934665603ull;
+    /// Folds a value's bytes into a hash (the draw items' own look hashes are made the same way).
+    static constexpr std::uint64_t kSeed = LookHash::kSeed;
     static std::uint64_t Fold(std::uint64_t hash, const void* bytes, std::size_t count);
     template <typename T>
     static std::uint64_t Fold(std::uint64_t hash, const T& value) {

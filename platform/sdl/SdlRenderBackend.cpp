@@ -240,6 +240,7 @@ void SdlRenderBackend::SetRetainedFrame(bool value) {
 FrameDamage::Box SdlRenderBackend::MarkFrame(const Backdrop* backdrop, const Camera* camera, Color background,
                                              Vector2 size) {
     damage.Begin(static_cast<int>(size.x), static_cast<int>(size.y));
+    wholePictures.clear();
     // The overlay draws straight from its components' hooks, outside these lists; when it goes,
     // what lay under it must come back.
     if (overlayVisible || overlayDrawn) damage.MarkEverything();
@@ -261,21 +262,19 @@ FrameDamage::Box SdlRenderBackend::MarkFrame(const Backdrop* backdrop, const Cam
             damage.MarkPoints(FrameDamage::Fold(FrameDamage::kSeed, v, sizeof(ScreenVertex) * 3), xy, 3);
         }
     };
-    const auto markQuad = [this](std::uint64_t hash, const ScreenVertex* corners) {
+    // The builders set each item's look hash where its look is decided; here only the pixels it
+    // may touch are worked out.
+    const auto markQuad = [this](std::uint64_t look, const ScreenVertex* corners) {
         float xy[8];
         for (int k = 0; k < 4; ++k) {
             xy[k * 2] = corners[k].x;
             xy[k * 2 + 1] = corners[k].y;
-            hash = FrameDamage::Fold(hash, corners[k]);
         }
-        damage.MarkPoints(hash, xy, 4);
+        const FrameDamage::Box box = FrameDamage::BoundsOf(xy, 4);
+        damage.Mark(look, box);
+        wholePictures.push_back(box);
     };
-    for (const WorldGeometryBuilder::TextQuad& quad : worldTexts) {
-        std::uint64_t hash = FrameDamage::Fold(FrameDamage::kSeed, quad.pixelSize);
-        hash = FrameDamage::Fold(hash, quad.vertexOffset);
-        hash = FrameDamage::Fold(hash, quad.text->GetText().data(), quad.text->GetText().size());
-        markQuad(hash, quad.corners);
-    }
+    for (const WorldGeometryBuilder::TextQuad& quad : worldTexts) markQuad(quad.look, quad.corners);
     markTriangles(worldVertices, 0, static_cast<int>(worldVertices.size()));
     for (const CanvasGeometryBuilder::Command& command : canvasList.commands) {
         const std::size_t at = static_cast<std::size_t>(command.first);
@@ -283,31 +282,43 @@ FrameDamage::Box SdlRenderBackend::MarkFrame(const Backdrop* backdrop, const Cam
             markTriangles(canvasList.vertices, command.first, command.count);
         } else if (command.kind == CanvasGeometryBuilder::Command::Kind::Sprite) {
             const CanvasGeometryBuilder::SpriteItem& item = canvasList.sprites[at];
-            markQuad(FrameDamage::Fold(FrameDamage::kSeed, item.sprite->data(), item.sprite->size()), item.corners);
+            markQuad(item.look, item.corners);
         } else {
             const CanvasGeometryBuilder::TextItem& item = canvasList.texts[at];
-            const Text& text = *item.text;
-            std::uint64_t hash = FrameDamage::Fold(FrameDamage::kSeed, text.GetText().data(), text.GetText().size());
-            hash = FrameDamage::Fold(hash, text.GetColor());
-            hash = FrameDamage::Fold(hash, text.GetAlignment());
-            hash = FrameDamage::Fold(hash, item.fontPixels);
-            hash = FrameDamage::Fold(hash, item.scaleX);
-            hash = FrameDamage::Fold(hash, item.scaleY);
-            const SdlTextCache::Raster* raster = textCache->Get(text, PixelSizeOf(item));
+            const SdlTextCache::Raster* raster = textCache->Get(*item.text, PixelSizeOf(item));
             if (!raster) {
-                damage.Mark(hash, {});
+                damage.Mark(item.look, {});
                 continue;
             }
             const SDL_FRect dst = PlaceText(item, *raster);
-            hash = FrameDamage::Fold(hash, item.axisX);
-            hash = FrameDamage::Fold(hash, item.axisY);
             // Whole pixels a quarter-turned label is moved to stay within the marked margin.
             float xy[8];
             TurnedCorners(item, dst, xy);
-            damage.MarkPoints(hash, xy, 4);
+            const FrameDamage::Box box = FrameDamage::BoundsOf(xy, 4);
+            damage.Mark(item.look, box);
+            if (!item.IsUpright() || dst.w != static_cast<float>(raster->width) ||
+                dst.h != static_cast<float>(raster->height)) {
+                wholePictures.push_back(box);
+            }
         }
     }
-    return damage.Finish();
+    FrameDamage::Box area = damage.Finish();
+    // A stretched or turned picture the area reaches is taken in whole, and what that adds may
+    // reach another one.
+    const FrameDamage::Box screen{0, 0, static_cast<int>(size.x), static_cast<int>(size.y)};
+    for (bool grown = !area.IsEmpty(); grown;) {
+        grown = false;
+        for (const FrameDamage::Box& box : wholePictures) {
+            if (!FrameDamage::Overlaps(box, area)) continue;
+            const FrameDamage::Box joined{
+                std::max(std::min(area.x0, box.x0), screen.x0), std::max(std::min(area.y0, box.y0), screen.y0),
+                std::min(std::max(area.x1, box.x1), screen.x1), std::min(std::max(area.y1, box.y1), screen.y1)};
+            if (joined == area) continue;
+            area = joined;
+            grown = true;
+        }
+    }
+    return area;
 }
 
 const Backdrop* SdlRenderBackend::PrepareBackdrop(const Scene& scene, Vector2 size) {

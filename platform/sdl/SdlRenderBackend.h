@@ -186,6 +186,10 @@ private:
     /// The overlay was drawn into the last retained frame.
     bool overlayDrawn = false;
     FrameDamage damage;
+    /// This frame's stretched or turned pictures (sprites, world labels, scaled or turned labels):
+    /// SDL's software renderer samples those differently when they are clipped, so a partial
+    /// redraw takes in each one it reaches whole.
+    std::vector<FrameDamage::Box> wholePictures;
     FrameDamage::Box lastDrawn;
     /// While a frame is redrawn in part: only shapes reaching `lastDrawn` are handed to SDL.
     bool partial = false;

@@ -994,6 +994,7 @@ Database::WriteStart Database::BeginWrite() {
 }
 
 Database::WriteStart Database::BeginWriteWaiting(std::chrono::milliseconds wait) {
+    if (diskFull) Checkpoint();
     sqlite3_busy_timeout(connection, static_cast<int>(wait.count()));
     WriteStart start = Begin();
     sqlite3_busy_timeout(connection, static_cast<int>(writeWait.count()));

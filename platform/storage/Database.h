@@ -102,9 +102,11 @@ public:
     static constexpr std::uint64_t TightDisk = 16 * 1024 * 1024;
 
     /// Opens (creating when missing) `folder/velomire.db`; creates the folder too. A folder that
-    /// cannot be created or written, a folder held by another game (Options::exclusive), or a file
-    /// locked by another program gives an error; a
-    /// damaged file is moved aside to `velomire.db.corrupt-YYYYMMDD-HHMMSS[-N]`.
+    /// cannot be created or written, a folder held by another game (Options::exclusive), a lock
+    /// file that is a symbolic link, a hard link or not a regular file (never followed), a
+    /// database file another game holds through another folder, or a file locked by another
+    /// program gives an error; a damaged file is moved aside to
+    /// `velomire.db.corrupt-YYYYMMDD-HHMMSS[-N]`, and only the newest CopiesKept of each kind stay.
     static OpenResult Open(const std::filesystem::path& folder, const Options& options);
     /// The per-user data folder: `$XDG_DATA_HOME/velomire`, else `$HOME/.local/share/velomire`.
     static FolderResult DefaultDataFolder();

@@ -1,5 +1,6 @@
 #include "platform/tire/TireWorldSpaceBehaviour2D.h"
 
+#include "platform/engine/Errors.h"
 #include "platform/engine/Layers.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Mathf.h"
@@ -22,8 +23,8 @@ Vector2 TireWorldSpaceBehaviour2D::GetRayDirection(int index) {
 void TireWorldSpaceBehaviour2D::OnCreate() {
     world = GetScene().FindSystem<PhysicsWorld2D>();
     if (!world) {
-        Log::Error("TireWorldSpaceBehaviour2D on '" + GetObject().GetName() +
-                   "' needs a PhysicsWorld2D in its scene to probe the ground; it will report no contacts.");
+        Refuse("TireWorldSpaceBehaviour2D on '" + GetObject().GetName() + "'",
+               "it needs a PhysicsWorld2D in its scene to probe the ground; it will report no contacts.");
     }
     body = GetObject().GetComponentInParent<RigidBody2D>();
 }

@@ -5,9 +5,11 @@
 #include "screens/ClassState.h"
 
 #include "game/camera/MainCamera.h"
+#include "game/flow/GameManager.h"
 #include "game/levels/GenerationManager.h"
 #include "game/vehicles/Character.h"
 #include "game/vehicles/CharacterWheelScaler.h"
+#include "game/vehicles/OpponentManager.h"
 #include "game/vehicles/PlayerManager.h"
 
 #include "platform/render/Camera.h"
@@ -130,6 +132,55 @@ TEST_F(AutoplayTest, TheSmartBotsFingerTakesAtLeastAThirdOfASecondAcrossTheWhole
     }
     EXPECT_GE(fullSwings, 1) << "level 1 has a bridge the bot grows for";
     EXPECT_LT(fastestSwing, 0.45) << "the finger is much slower than it means to be";
+}
+
+// The trace follows the duel from the start signal until the opponent reaches the end of the
+// track, as the game itself sees it, and is written out as one CSV row per frame.
+TEST_F(AutoplayTest, TheTraceFollowsTheOpponentFromTheStartUntilItReachesTheEnd) {
+    Autoplay bot(*runtime, BotStrategy::Create("smart", 1));
+    std::vector<Velomire::App::RaceSample> seen;
+    bot.SetAfterFrame([&]() {
+        Velomire::Character* player = Velomire::PlayerManager::GetPlayer();
+        Velomire::Character* opponent = Velomire::OpponentManager::GetOpponent();
+        if (Velomire::GameManager::IsGameStarted() &&
+            opponent->GetPositionX() <= Velomire::GenerationManager::GetLevelLength())
+            seen.push_back({0.0f, opponent->GetSpeedMutliplier(), opponent->GetPositionX() - player->GetPositionX()});
+        return true;
+    });
+    std::FILE* traceFile = std::tmpfile();
+    ASSERT_NE(traceFile, nullptr);
+    bot.SetTraceOut(traceFile);
+    ASSERT_TRUE(bot.Play(1, out));
+    const std::vector<Velomire::App::RaceSample>& trace = bot.GetResults().front().trace;
+
+    ASSERT_GT(trace.size(), 600u) << "a race of half a minute or more, frame by frame";
+    EXPECT_FLOAT_EQ(trace.front().time, 0.0f);
+    for (std::size_t i = 1; i < trace.size(); ++i) ASSERT_GT(trace[i].time, trace[i - 1].time);
+    // The bot samples after each frame, as this hook does, for as long as the opponent is short
+    // of the end (or the result came first).
+    ASSERT_GE(seen.size(), trace.size());
+    for (std::size_t i = 0; i < trace.size(); ++i) {
+        EXPECT_FLOAT_EQ(trace[i].opponentMultiplier, seen[i].opponentMultiplier) << "frame " << i;
+        EXPECT_FLOAT_EQ(trace[i].gapMeters, seen[i].gapMeters) << "frame " << i;
+    }
+
+    std::rewind(traceFile);
+    char line[128];
+    ASSERT_NE(std::fgets(line, sizeof line, traceFile), nullptr);
+    EXPECT_STREQ(line, "level,time,multiplier,gap\n");
+    std::size_t rows = 0;
+    int level = 0;
+    float time = 0.0f;
+    float multiplier = 0.0f;
+    float gap = 0.0f;
+    while (std::fgets(line, sizeof line, traceFile)) {
+        ASSERT_EQ(std::sscanf(line, "%d,%f,%f,%f", &level, &time, &multiplier, &gap), 4) << line;
+        EXPECT_EQ(level, 1);
+        EXPECT_NEAR(multiplier, trace[rows].opponentMultiplier, 1e-4f);
+        ++rows;
+    }
+    EXPECT_EQ(rows, trace.size());
+    std::fclose(traceFile);
 }
 
 }  // namespace

@@ -29,6 +29,10 @@ TEST(CommandLine, ReadsTheOptions) {
     ASSERT_FALSE(bot.exitCode) << bot.message;
     EXPECT_EQ(bot.options.autoplay, "smart");
     EXPECT_EQ(bot.options.levels, 15);
+    EXPECT_TRUE(bot.options.traceFile.empty()) << "no trace unless asked";
+    auto traced = Parse({"--headless", "--autoplay", "idle", "--levels", "1", "--trace", "/tmp/velomire-trace.csv"});
+    ASSERT_FALSE(traced.exitCode) << traced.message;
+    EXPECT_EQ(traced.options.traceFile, "/tmp/velomire-trace.csv");
     EXPECT_FALSE(bot.options.shop) << "a bot buys nothing unless asked";
     EXPECT_TRUE(Parse({"--headless", "--autoplay", "smart", "--levels", "2", "--shop"}).options.shop);
 }
@@ -100,6 +104,10 @@ TEST(CommandLine, BadInputGivesOneClearLineAndANonZeroExit) {
         {{"--tap", "0.5,0.5,1x"}, "X,Y,SECONDS"},
         {{"--tap", "0.5,0.5,1", "--headless"}, "--tap"},
         {{"--tap", "0.5,0.5,1", "--autoplay", "smart", "--levels", "1"}, "--tap"},
+        {{"--trace", "t.csv", "--headless", "--frames", "60"}, "--trace"},
+        {{"--trace", "t.csv", "--autoplay", "smart", "--levels", "1"}, "--headless"},
+        {{"--headless", "--autoplay", "smart", "--levels", "1", "--trace", "/definitely/not/here/t.csv"},
+         "/definitely/not/here/t.csv"},
         {{"-headless"}, "--headless"},
         {{"-frames", "60", "--headless"}, "two dashes"},
         {{"--headless", "-autoplay", "smart", "--levels", "1"}, "-autoplay"},
@@ -174,7 +182,7 @@ TEST(CommandLine, HelpListsTheOptionsAndExitsZero) {
     ASSERT_TRUE(r.exitCode);
     EXPECT_EQ(*r.exitCode, 0);
     for (const char* option : {"--headless", "--frames", "--data-dir", "--assets", "--seed", "--autoplay", "--levels",
-                               "--check-assets", "--screenshot", "--quit-after-frames", "--tap"}) {
+                               "--check-assets", "--screenshot", "--quit-after-frames", "--tap", "--trace"}) {
         EXPECT_NE(r.message.find(option), std::string::npos) << option;
     }
 }
@@ -198,8 +206,8 @@ TEST(CommandLine, WindowOptionsAndVersion) {
         EXPECT_EQ(r.message.find('\n'), std::string::npos) << r.message;
         EXPECT_NE(r.message.find("--window"), std::string::npos) << r.message;
     }
-    for (auto args : {std::vector<std::string>{"--headless", "--window", "800x600"},
-                      std::vector<std::string>{"--headless", "--fullscreen"}}) {
+    for (const auto& args : {std::vector<std::string>{"--headless", "--window", "800x600"},
+                             std::vector<std::string>{"--headless", "--fullscreen"}}) {
         auto r = Parse(args);
         EXPECT_EQ(r.exitCode, 2) << r.message;
         EXPECT_NE(r.message.find("--headless"), std::string::npos) << r.message;

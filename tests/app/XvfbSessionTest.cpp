@@ -33,6 +33,7 @@
 // SDL's x11 driver connects to D-Bus for input methods and the screen saver, and SDL never shuts
 // libdbus down (doing so is unsafe while other code may use it), so the sanitizer builds would
 // report libdbus's process-wide buffers as leaks after the session's window closes.
+// NOLINTNEXTLINE(bugprone-reserved-identifier): the leak checker looks for this very name.
 extern "C" const char* __lsan_default_suppressions() { return "leak:libdbus-1.so\n"; }
 
 namespace {

@@ -2,6 +2,8 @@
 
 #include "platform/engine/Log.h"
 
+#include "support/ErrorPlace.h"
+
 #include <gtest/gtest.h>
 
 #include <stdexcept>
@@ -30,7 +32,7 @@ protected:
     void SetUp() override {
         Events::ClearAllForTests();
         Platform::Log::SetSink([this](Platform::LogLevel level, std::string_view line) {
-            if (level == Platform::LogLevel::Error) errors.emplace_back(line);
+            if (level == Platform::LogLevel::Error) errors.push_back(TestSupport::WithoutPlace(line));
         });
     }
     void TearDown() override {

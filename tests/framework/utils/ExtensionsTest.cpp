@@ -6,6 +6,8 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
 
+#include "support/ErrorPlace.h"
+
 #include <gtest/gtest.h>
 
 #include <climits>
@@ -91,7 +93,8 @@ TEST(Extensions, AnImageWithoutARectangleIsReportedByName) {
     Platform::Scene scene;
     auto& image = scene.CreateObject("loose icon").AddComponent<Platform::Image>();
     std::vector<std::string> errors;
-    Platform::Log::SetSink([&errors](Platform::LogLevel, std::string_view line) { errors.emplace_back(line); });
+    Platform::Log::SetSink(
+        [&errors](Platform::LogLevel, std::string_view line) { errors.push_back(TestSupport::WithoutPlace(line)); });
     Extensions::SetSizeDeltaX(image, 10);
     Platform::Log::SetSink({});
     EXPECT_EQ(errors, (std::vector<std::string>{

@@ -146,6 +146,7 @@ TEST_F(ContentTest, WhatNoSingleFileCanTellIsCheckedOnceEverythingIsLoaded) {
         "settings.json: volume: is not a field of GameSettings (expected one of: type)",
         "levels/01.json: blocks[1]: block 7 has no road-block template (expected a RoadBlock file with \"block\": 7)",
         "levels/01.json: blocks[3]: block 9 has no road-block template (expected a RoadBlock file with \"block\": 9)",
+        // NOLINTNEXTLINE(bugprone-suspicious-missing-comma): the long lines are split on purpose
         "levels/02.json: levelTemplate: no template named \"Nowhere\" is loaded (expected the name of a Track file or "
         "of a template made in code)",
         "levels/03.json: levelTemplate: \"RoadBlock4\" is a pooled template (expected a whole-track template, such as "

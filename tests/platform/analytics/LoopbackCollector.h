@@ -24,7 +24,9 @@ public:
         bool hold = false;
     };
 
-    struct Request {
+    // A request moves only between the server's handler and the test, where an exception would
+    // fail the test anyway.
+    struct Request {  // NOLINT(bugprone-exception-escape)
         nlohmann::ordered_json body;
         std::string key;
         bool hasKey = false;

@@ -89,7 +89,7 @@ TEST(ClipBuilderTest, ASilentClipStaysSilentAndAnImpossibleLengthIsRefusedByName
     EXPECT_TRUE(std::all_of(silent.samples.begin(), silent.samples.end(), [](float s) { return s == 0.0f; }));
     for (float duration : {0.0f, -1.0f, 31.0f}) {
         try {
-            ClipBuilder("beep", duration);
+            static_cast<void>(ClipBuilder("beep", duration));
             ADD_FAILURE() << "a clip of " << duration << " s was accepted";
         } catch (const std::invalid_argument& e) {
             EXPECT_NE(std::string(e.what()).find("'beep'"), std::string::npos) << e.what();

@@ -87,3 +87,38 @@ TEST_F(WheelJoint2DTest, DestroyingTheChassisLetsTheWheelGoWithoutPinningItToThe
 }
 
 }  // namespace
+
+TEST(WheelJoint2DDef, AFieldTheJointCannotUseIsRefusedAndKeepsThePlainValue) {
+    const WheelJoint2D::Def plain;
+    struct Case {
+        const char* name;
+        void (*spoil)(WheelJoint2D::Def&);
+        const char* mentions;
+    };
+    const Case cases[] = {
+        {"negative frequency", [](WheelJoint2D::Def& d) { d.frequency = -2.0f; }, "suspension frequency"},
+        {"endless frequency", [](WheelJoint2D::Def& d) { d.frequency = INFINITY; }, "suspension frequency"},
+        {"negative torque", [](WheelJoint2D::Def& d) { d.maxMotorTorque = -5.0f; }, "maximum motor torque"},
+        {"zero axis",
+         [](WheelJoint2D::Def& d) {
+             d.axis = {0.0f, 0.0f};
+         },
+         "suspension axis"},
+    };
+    for (const Case& c : cases) {
+        PhysicsTest::ErrorCapture capture;
+        WheelJoint2D::Def def;
+        def.frequency = 7.0f;
+        def.maxMotorTorque = 250.0f;
+        c.spoil(def);
+        const WheelJoint2D joint(def);
+        ASSERT_EQ(capture.errors.size(), 1u) << c.name;
+        EXPECT_NE(capture.errors[0].find(c.mentions), std::string::npos) << capture.errors[0];
+        EXPECT_NE(capture.errors[0].find("(at platform/physics/WheelJoint2D.cpp:"), std::string::npos)
+            << capture.errors[0];
+        const bool frequencySpoilt = def.frequency != 7.0f;
+        const bool torqueSpoilt = def.maxMotorTorque != 250.0f;
+        EXPECT_EQ(joint.GetSuspensionFrequency(), frequencySpoilt ? plain.frequency : 7.0f) << c.name;
+        EXPECT_EQ(joint.GetMaxMotorTorque(), torqueSpoilt ? plain.maxMotorTorque : 250.0f) << c.name;
+    }
+}

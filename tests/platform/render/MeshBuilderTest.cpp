@@ -15,9 +15,9 @@ using RenderTesting::ErrorLog;
 Vector3 Normal(const Mesh& mesh, int subMesh, int triangle) {
     const auto& t = mesh.GetTriangles(subMesh);
     const auto& v = mesh.GetVertices();
-    const Vector3 a = v[static_cast<std::size_t>(t[static_cast<std::size_t>(triangle * 3)])];
-    const Vector3 b = v[static_cast<std::size_t>(t[static_cast<std::size_t>(triangle * 3 + 1)])];
-    const Vector3 c = v[static_cast<std::size_t>(t[static_cast<std::size_t>(triangle * 3 + 2)])];
+    const Vector3 a = v[static_cast<std::size_t>(t[static_cast<std::size_t>(triangle) * 3])];
+    const Vector3 b = v[static_cast<std::size_t>(t[static_cast<std::size_t>(triangle) * 3 + 1])];
+    const Vector3 c = v[static_cast<std::size_t>(t[static_cast<std::size_t>(triangle) * 3 + 2])];
     return Vector3::Cross(b - a, c - a);
 }
 
@@ -143,9 +143,9 @@ TEST(MeshBuilderPrimitives, FacesPointOutwardsFromTheCentre) {
         for (int i = 0; i < mesh.GetTriangleCount(); ++i) {
             const auto& t = mesh.GetTriangles();
             const auto& v = mesh.GetVertices();
-            const Vector3 centroid = (v[static_cast<std::size_t>(t[static_cast<std::size_t>(i * 3)])] +
-                                      v[static_cast<std::size_t>(t[static_cast<std::size_t>(i * 3 + 1)])] +
-                                      v[static_cast<std::size_t>(t[static_cast<std::size_t>(i * 3 + 2)])]) /
+            const Vector3 centroid = (v[static_cast<std::size_t>(t[static_cast<std::size_t>(i) * 3])] +
+                                      v[static_cast<std::size_t>(t[static_cast<std::size_t>(i) * 3 + 1])] +
+                                      v[static_cast<std::size_t>(t[static_cast<std::size_t>(i) * 3 + 2])]) /
                                      3.0f;
             Vector3 outward = centroid;
             // The ring's inner wall faces the axis: outward there is towards it.

@@ -19,7 +19,7 @@ TEST(InplaceFunctionTest, CopiesCarryTheirOwnState) {
     EXPECT_EQ(b(), 3);
     EXPECT_EQ(a(), 2);
     Counter c = std::move(b);
-    EXPECT_FALSE(static_cast<bool>(b));
+    EXPECT_FALSE(static_cast<bool>(b));  // NOLINT(bugprone-use-after-move): a moved-from function is empty
     EXPECT_EQ(c(), 4);
 }
 
