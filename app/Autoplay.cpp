@@ -4,6 +4,7 @@
 #include "app/GameRuntime.h"
 
 #include "screens/CanvasPlacement.h"
+#include "screens/Garage.h"
 #include "screens/Lose.h"
 #include "screens/Splash.h"
 #include "screens/Start.h"
@@ -210,7 +211,10 @@ bool Autoplay::Frame() {
                 readySince = -1.0;
                 break;
             }
-            if (readySince < 0.0) readySince = now;
+            if (readySince < 0.0) {
+                readySince = now;
+                if (shopping) Shop();
+            }
             if (now - readySince >= kStartScreenSeconds) {
                 Tap(TouchpadPoint());
                 EnterPhase(Phase::Countdown);
@@ -356,6 +360,16 @@ const LevelRoadBlock* Autoplay::BlockAt(float worldX) const {
         if (worldX >= std::min(from, to) && worldX < std::max(from, to)) return block;
     }
     return nullptr;
+}
+
+void Autoplay::Shop() {
+    auto* garage = runtime.GetScene().FindComponent<UI::Garage>(true);
+    UI::LookShop* shop = garage ? garage->GetShop() : nullptr;
+    if (!shop) return;
+    while (const UI::Look* look = shop->CheapestNotOwned()) {
+        int missing = 0;
+        if (shop->Buy(look->id, missing) != UI::LookShop::Purchase::Bought) return;
+    }
 }
 
 Platform::Vector2 Autoplay::TouchpadPoint() const { return UI::CanvasPlacement::ScreenCentre(touchpad->GetObject()); }

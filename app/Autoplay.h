@@ -100,6 +100,10 @@ public:
     /// Where each attempt's trace goes as the attempt ends, as CSV rows
     /// "level,time,multiplier,gap" (see RaceSample) under one header; nullptr (the default) for nowhere.
     void SetTraceOut(std::FILE* file) { traceOut = file; }
+    /// When on, each time the start screen is up the bot first buys, cheapest first, every look of
+    /// the garage its coins cover, through the garage's shop as a tap on a card would. Off by default,
+    /// so a bot's runs stay as they were.
+    void SetShopping(bool on) { shopping = on; }
     /// Writes the header and rows of one attempt's trace.
     static void WriteTrace(const AttemptResult& attempt, std::FILE* file, bool header);
 
@@ -135,6 +139,8 @@ private:
     /// The next button of the result screen on show, or nullptr.
     Quarnix::UI::ButtonColor* ShownNextButton() const;
     bool StartScreenReady() const;
+    /// Buys what SetShopping asks for; nothing without a garage.
+    void Shop();
     void EnterPhase(Phase next);
     void Steer();
     /// The size the road asks for at world x, read only where that road is on screen.
@@ -168,6 +174,7 @@ private:
     std::vector<RaceSample> trace;
     bool traceClosed = false;
     std::FILE* traceOut = nullptr;
+    bool shopping = false;
     bool traceHeaderWritten = false;
     std::vector<LevelRoadBlock*> blocks;
     Platform::EventSystem* events = nullptr;

@@ -193,6 +193,8 @@ ParseResult ParseCommandLine(int argc, const char* const* argv) {
                        "A bot plays: idle, big, small or smart (in a window on real time unless --headless)")
             ->check(CLI::IsMember({"idle", "big", "small", "smart"}));
     auto* levelsOption = app.add_option("--levels", o.levels, "Level attempts the bot plays")->check(WholeNumber(1));
+    auto* shopOption = app.add_flag(
+        "--shop", o.shop, "With --autoplay: on each start screen the bot buys the cheapest looks its coins cover");
     auto* traceOption = app.add_option(
         "--trace", o.traceFile,
         "With --headless --autoplay: write each race's opponent multiplier and gap per frame to this CSV "
@@ -222,8 +224,8 @@ ParseResult ParseCommandLine(int argc, const char* const* argv) {
     app.add_flag("--version", version, "Print the version and exit");
     // What only a run of the game uses; --check-assets reads the content and stops.
     const std::vector<CLI::Option*> runOptions = {
-        autoplayOption, levelsOption, framesOption, dataDirOption, analyticsOption,  seedOption, screenshotOption,
-        atOption,       tapOption,    quitOption,   windowOption,  fullscreenOption, traceOption};
+        autoplayOption, levelsOption, framesOption, dataDirOption, analyticsOption,  seedOption,  screenshotOption,
+        atOption,       tapOption,    quitOption,   windowOption,  fullscreenOption, traceOption, shopOption};
 
     if (const std::string oneDash = OneDashLongOption(app, argc, argv); !oneDash.empty()) {
         return Refuse(result,
@@ -304,6 +306,7 @@ ParseResult ParseCommandLine(int argc, const char* const* argv) {
         return Refuse(result, "--autoplay needs --levels N (how many attempts to play)");
     }
     if (o.levels > 0 && o.autoplay.empty()) return Refuse(result, "--levels needs --autoplay STRATEGY");
+    if (o.shop && o.autoplay.empty()) return Refuse(result, "--shop tells a bot to buy looks; give it with --autoplay");
     if (o.quitAfterFrames > 0 && o.headless) {
         return Refuse(result,
                       "--quit-after-frames counts window frames, and this run has no window (--headless runs " +

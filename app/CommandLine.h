@@ -16,6 +16,8 @@ struct Options {
     std::string assetsDir;
     std::optional<std::uint64_t> seed;
     std::string autoplay;
+    /// With --autoplay: the bot buys the cheapest look it lacks whenever its coins cover it.
+    bool shop = false;
     int levels = 0;
     /// With a headless bot: a CSV file of every attempt's opponent multiplier and gap per frame.
     std::string traceFile;

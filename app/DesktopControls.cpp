@@ -1,6 +1,7 @@
 #include "app/DesktopControls.h"
 
 #include "screens/CanvasPlacement.h"
+#include "screens/Garage.h"
 #include "screens/Lose.h"
 #include "screens/Settings.h"
 #include "screens/Splash.h"
@@ -30,6 +31,7 @@ DesktopControls::DesktopControls(Platform::Scene& s) : scene(s) {
     success = scene.FindComponent<UI::Success>(true);
     lose = scene.FindComponent<UI::Lose>(true);
     settings = scene.FindComponent<UI::Settings>(true);
+    garage = scene.FindComponent<UI::Garage>(true);
     touchpad = scene.FindComponent<Touchpad>(true);
 }
 
@@ -55,6 +57,12 @@ bool DesktopControls::SettingsOpen() const {
 bool DesktopControls::CloseSettings() {
     if (!SettingsOpen()) return false;
     settings->OnSettingsClicked();
+    return true;
+}
+
+bool DesktopControls::CloseGarage() {
+    if (!garage || !garage->IsOpen()) return false;
+    garage->Close();
     return true;
 }
 
@@ -90,11 +98,11 @@ void DesktopControls::OnControl(Platform::Control control) {
             if (StartReady()) Tap();
             break;
         case Platform::Control::Close:
-            CloseSettings();
+            if (!CloseGarage()) CloseSettings();
             break;
         case Platform::Control::Back:
             // Nothing is asked: the game keeps its progress as it goes.
-            if (!CloseSettings()) Platform::Application::RequestQuit();
+            if (!CloseGarage() && !CloseSettings()) Platform::Application::RequestQuit();
             break;
     }
 }

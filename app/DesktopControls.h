@@ -13,6 +13,7 @@ class Touchpad;
 }
 
 namespace Velomire::UI {
+class Garage;
 class Lose;
 class Settings;
 class Splash;
@@ -26,7 +27,8 @@ namespace Velomire::App {
 /// scale change goes into the wheel's vertical input like a drag (taken once in total whatever
 /// the frame rate), and a tap key or button presses where a finger would on the screen on show:
 /// the touchpad on the start screen, the next (or retry) button on a result screen. Back closes
-/// the settings strip when it is open and otherwise leaves the game; Close only closes the strip.
+/// the garage or the settings strip when one is open and otherwise leaves the game; Close only
+/// closes them.
 class DesktopControls : public Platform::ControlSink {
 public:
     explicit DesktopControls(Platform::Scene& scene);
@@ -46,6 +48,8 @@ private:
     void TapAt(Platform::Vector2 screenPoint);
     /// Folds an open settings strip as its gear would; false when it was not open.
     bool CloseSettings();
+    /// Leaves an open garage as its back button would; false when it was not open.
+    bool CloseGarage();
 
     Platform::Scene& scene;
     Platform::EventSystem* events = nullptr;
@@ -54,6 +58,7 @@ private:
     UI::Success* success = nullptr;
     UI::Lose* lose = nullptr;
     UI::Settings* settings = nullptr;
+    UI::Garage* garage = nullptr;
     Touchpad* touchpad = nullptr;
 };
 

@@ -220,6 +220,7 @@ int GameRuntime::Run() {
     // watched, and a screenshot is always taken through the window path, which draws every frame.
     if (!options.autoplay.empty() && options.headless && options.screenshotFile.empty()) {
         Autoplay bot(*this, BotStrategy::Create(options.autoplay, options.seed.value_or(0)));
+        bot.SetShopping(options.shop);
         std::FILE* trace = nullptr;
         if (!options.traceFile.empty()) {
             trace = std::fopen(options.traceFile.c_str(), "w");

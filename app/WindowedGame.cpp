@@ -172,6 +172,7 @@ int WindowedGame::Run() {
     if (!options.autoplay.empty()) {
         const int errorsAtStart = Platform::Log::ErrorCount();
         Autoplay bot(runtime, BotStrategy::Create(options.autoplay, options.seed.value_or(0)));
+        bot.SetShopping(options.shop);
         // The bot runs each frame itself; the window takes its events before it and draws it after,
         // on real time so a person can watch the bot play (on the fixed clock while capturing).
         bot.SetRunFrame([&]() {

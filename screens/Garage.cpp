@@ -31,6 +31,10 @@ void Garage::OnCreate() {
     CanvasElement::OnCreate();
     if (!catalogue || shop) return;
     shop = std::make_unique<LookShop>(*catalogue);
+    shop->onChange = [this] {
+        PaintWheel();
+        if (GetObject().IsActiveInHierarchy()) Refresh();
+    };
     Character* player = PlayerManager::GetPlayer();
     if (!player) return;
     painter = std::make_unique<LookPainter>(player->GetObject());
@@ -121,7 +125,6 @@ void Garage::OnCardClicked(int index) {
     // Every tap is felt, the same pulse the settings' buttons ask for.
     Events::RequestRigidVibration.Call();
     if (messageText) messageText->SetText(message);
-    PaintWheel();
     Refresh();
 }
 

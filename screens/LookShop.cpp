@@ -56,6 +56,7 @@ LookShop::Purchase LookShop::Buy(const std::string& id, int& missing) {
                                                 {"balance", CoinsManager::GetCoinsCount()},
                                             });
     Platform::AnalyticsClient::Get().Flush();
+    if (onChange) onChange();
     return Purchase::Bought;
 }
 
@@ -66,6 +67,7 @@ bool LookShop::ToggleEquip(const std::string& id) {
     if (ownership == Ownership::NotOwned) return false;
     if (ownership == Ownership::Equipped) {
         PlayerSettings::SetInt(KeyOf(look->id), OwnedValue);
+        if (onChange) onChange();
         return true;
     }
     const Look* worn = GetEquipped(look->kind);
@@ -73,6 +75,7 @@ bool LookShop::ToggleEquip(const std::string& id) {
         if (worn) PlayerSettings::SetInt(KeyOf(worn->id), OwnedValue);
         PlayerSettings::SetInt(KeyOf(look->id), EquippedValue);
     });
+    if (onChange) onChange();
     return true;
 }
 

@@ -2,6 +2,7 @@
 
 #include "screens/LookCatalogue.h"
 
+#include <functional>
 #include <set>
 #include <string>
 
@@ -24,6 +25,8 @@ public:
     explicit LookShop(const LookCatalogue& catalogue) : catalogue(catalogue) {}
 
     const LookCatalogue& GetCatalogue() const { return catalogue; }
+    /// Runs after every purchase and every change of what is worn (the garage repaints the wheel).
+    std::function<void()> onChange;
     /// "look.<id>".
     static std::string KeyOf(const std::string& id) { return "look." + id; }
 

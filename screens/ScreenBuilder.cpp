@@ -1,5 +1,6 @@
 #include "screens/ScreenBuilder.h"
 
+#include "screens/BestResults.h"
 #include "screens/Coins.h"
 #include "screens/Countdown.h"
 #include "screens/DragHint.h"
@@ -404,6 +405,7 @@ Screens BuildScreens(Platform::Scene& scene, SceneObject& parent, const ScreenSe
                                            {kCentre, kCentre, {0.0f, 40.0f}, {900.0f, 110.0f}}, "", 70.0f, kGold);
     out.lose = &BuildResult<Lose>(scene, canvasObject, "Lose", settings.lose, &Lose::loseText, "YOU LOST", kRetry,
                                   "RETRY", "button_retry");
+    BestResults::Build(scene, canvasObject, out.start->GetObject(), out.success->GetObject(), out.lose->GetObject());
     BuildSplash(scene, canvasObject, settings, out);
 
     canvasObject.SetActive(true);

@@ -3,6 +3,7 @@
 #include "app/BotStrategy.h"
 #include "app/ContentLocation.h"
 
+#include "screens/Garage.h"
 #include "screens/Splash.h"
 #include "screens/Start.h"
 
@@ -163,6 +164,7 @@ bool WebGame::Start(std::string& error) {
     window->SetPointerSink(scene.FindSystem<Platform::EventSystem>());
     if (!options.autoplay.empty()) {
         bot = std::make_unique<Autoplay>(*runtime, BotStrategy::Create(options.autoplay, options.seed.value_or(0)));
+        bot->SetShopping(options.shop);
         if (!bot->Begin(stdout)) {
             error = "velomire: the bot cannot play this scene";
             return false;
@@ -298,6 +300,25 @@ EMSCRIPTEN_KEEPALIVE const char* velomire_level_caption() {
     if (!game || !game->GetRuntime()) return "";
     auto* start = game->GetRuntime()->GetScene().FindComponent<Velomire::UI::Start>(true);
     return start && start->levelText ? start->levelText->GetText().c_str() : "";
+}
+
+/// The coin balance as stored, e.g. 2264.
+EMSCRIPTEN_KEEPALIVE int velomire_coins() { return Velomire::CoinsManager::GetCoinsCount(); }
+
+/// The garage: -1 without one, else 1 while it is open and 0 while closed, plus 10 for each look
+/// owned and 1000 for each worn (so 1021: open, two owned of which one worn).
+EMSCRIPTEN_KEEPALIVE int velomire_garage_state() {
+    Velomire::App::WebGame* game = Velomire::App::WebGame::Running();
+    auto* garage =
+        game && game->GetRuntime() ? game->GetRuntime()->GetScene().FindComponent<Velomire::UI::Garage>(true) : nullptr;
+    if (!garage || !garage->GetShop()) return -1;
+    int state = garage->IsOpen() ? 1 : 0;
+    for (const Velomire::UI::Look& look : garage->GetShop()->GetCatalogue().looks) {
+        const auto ownership = garage->GetShop()->GetOwnership(look);
+        if (ownership != Velomire::UI::LookShop::Ownership::NotOwned) state += 10;
+        if (ownership == Velomire::UI::LookShop::Ownership::Equipped) state += 1000;
+    }
+    return state;
 }
 
 /// The page is going away: the game ends as a closed program does, so its last writes are kept.

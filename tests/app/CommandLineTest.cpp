@@ -33,6 +33,8 @@ TEST(CommandLine, ReadsTheOptions) {
     auto traced = Parse({"--headless", "--autoplay", "idle", "--levels", "1", "--trace", "/tmp/velomire-trace.csv"});
     ASSERT_FALSE(traced.exitCode) << traced.message;
     EXPECT_EQ(traced.options.traceFile, "/tmp/velomire-trace.csv");
+    EXPECT_FALSE(bot.options.shop) << "a bot buys nothing unless asked";
+    EXPECT_TRUE(Parse({"--headless", "--autoplay", "smart", "--levels", "2", "--shop"}).options.shop);
 }
 
 TEST(CommandLine, TapsAreReadInTheOrderGiven) {
@@ -78,6 +80,7 @@ TEST(CommandLine, BadInputGivesOneClearLineAndANonZeroExit) {
         {{"--autoplay", "fast", "--levels", "2"}, "fast"},
         {{"--autoplay", "smart"}, "--levels"},
         {{"--levels", "3"}, "--autoplay"},
+        {{"--headless", "--frames", "5", "--shop"}, "--shop tells a bot to buy looks; give it with --autoplay"},
         {{"--assets", "/definitely/not/here"}, "/definitely/not/here"},
         {{"--at", "soon"}, "seconds"},
         {{"--quit-after-frames", "0"}, "at least 1"},
