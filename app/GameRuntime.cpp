@@ -114,6 +114,7 @@ bool GameRuntime::Start(std::string& error) {
     } else if (!OpenSettings(error)) {
         return false;
     }
+    if (settingsReady) settingsReady();
 
     scene = std::make_unique<Platform::Scene>();
     loop = std::make_unique<Platform::Loop>(*scene);

@@ -7,6 +7,7 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -30,6 +31,9 @@ public:
     /// Keeps the settings in `store` instead of the player's database (no data folder is used):
     /// for tests and the headless harness. `store` must outlive the runtime; call before Start.
     void UseSettingsStore(Platform::SettingsStore* store) { externalSettings = store; }
+    /// Runs `hook` in Start once the settings are in place and before the scene is built (the
+    /// start screen and the first track read the settings while it is built); call before Start.
+    void SetSettingsReadyHook(std::function<void()> hook) { settingsReady = std::move(hook); }
     /// Opens storage, loads content and boots the scene. On failure returns false and fills `error`
     /// with one line (or several, one per content problem).
     bool Start(std::string& error);
@@ -67,6 +71,7 @@ private:
     std::unique_ptr<Platform::SqliteSettingsStore> settings;
     std::unique_ptr<Platform::OutboxAnalyticsClient> analytics;
     Platform::SettingsStore* externalSettings = nullptr;
+    std::function<void()> settingsReady;
     std::unique_ptr<Platform::Scene> scene;
     std::unique_ptr<Platform::Loop> loop;
 };

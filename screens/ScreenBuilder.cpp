@@ -4,6 +4,8 @@
 #include "screens/Countdown.h"
 #include "screens/DragHint.h"
 #include "screens/Game.h"
+#include "screens/GarageBuilder.h"
+#include "screens/LookCatalogue.h"
 #include "screens/Lose.h"
 #include "screens/PlateFitsLabel.h"
 #include "screens/Progress.h"
@@ -391,6 +393,9 @@ Screens BuildScreens(Platform::Scene& scene, SceneObject& parent, const ScreenSe
     BuildCoins(scene, canvasObject, settings, out);
     BuildStart(scene, canvasObject, settings, out);
     BuildSettings(scene, canvasObject, settings, out);
+    if (const LookCatalogue* looks = LookCatalogue::Find(scene.GetResources())) {
+        out.garage = &BuildGarage(scene, canvasObject, out.start->GetObject(), *looks);
+    }
     BuildCountdown(scene, canvasObject, settings, out);
     out.success = &BuildResult<Success>(scene, canvasObject, "Success", settings.success, &Success::successText,
                                         "YOU WIN!", kGold, "NEXT", "button_go");

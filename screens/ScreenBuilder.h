@@ -20,6 +20,7 @@ class Coins;
 class Countdown;
 class DragHint;
 class Game;
+class Garage;
 class Lose;
 class Progress;
 class RivalMarker;
@@ -47,6 +48,8 @@ struct Screens {
     Start* start = nullptr;
     SwipeLeftRightFinger* finger = nullptr;
     Settings* settings = nullptr;
+    /// The garage; nullptr when the content has no looks (no garage.json).
+    Garage* garage = nullptr;
     Countdown* countdown = nullptr;
     Success* success = nullptr;
     Lose* lose = nullptr;
@@ -63,6 +66,8 @@ struct Screens {
 ///       Coins         coin counter at the top right
 ///       Start         "LEVEL {0}", a tap hint and the finger hint
 ///       Settings      gear and haptics toggle at the top left
+///       Garage        looks bought with coins, opened by the start screen's "GARAGE" button
+///                     (only when the content has garage.json)
 ///       Countdown     "3", "2", "1", "Go!"
 ///       Success       result screen after a win ("SuccessNextButton")
 ///       Lose          result screen after a loss ("LoseNextButton")

@@ -1,6 +1,7 @@
 #include "screens/ScreenContent.h"
 
 #include "screens/InfoText.h"
+#include "screens/LookCatalogue.h"
 #include "screens/ScreenLayout.h"
 #include "screens/ScreenSettings.h"
 
@@ -25,9 +26,11 @@ void RegisterScreenContentKinds(Platform::Resources& resources) {
     resources.RegisterAssetType("ScreenSettings", &ScreenSettings::Read);
     resources.AddPrefab(MakeCoinImagePrefab());
     resources.AddPrefab(MakeInfoTextPrefab());
+    RegisterLookContentKind(resources);
 }
 
 void CheckScreenContent(const Platform::Resources& resources, Platform::ContentProblems& problems) {
+    CheckLookContent(resources, problems);
     const std::size_t count = resources.LoadAllAssets<ScreenSettings>().size();
     if (count == 1) return;
     problems.Add("screens.json", "(file)",

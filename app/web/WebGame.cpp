@@ -6,17 +6,22 @@
 #include "screens/Splash.h"
 #include "screens/Start.h"
 
+#include "game/economy/CoinsManager.h"
 #include "game/flow/GameManager.h"
+#include "game/levels/LevelsManager.h"
 #include "game/vehicles/Character.h"
 #include "game/vehicles/CharacterWheelScaler.h"
 #include "game/vehicles/PlayerManager.h"
 
+#include "platform/audio/Audio.h"
 #include "platform/engine/Application.h"
 #include "platform/engine/Log.h"
 #include "platform/haptics/Haptics.h"
 #include "platform/render/Camera.h"
+#include "platform/sdl/SdlAudio.h"
 #include "platform/sdl/SdlTextMeasurer.h"
 #include "platform/sdl/SdlWindow.h"
+#include "platform/storage/PlayerSettings.h"
 #include "platform/ui/EventSystem.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/TextMeasurer.h"
@@ -35,6 +40,10 @@ namespace {
 constexpr double kLongestFrameSeconds = 0.1;
 // In fast mode the bot plays for this long per animation frame, so the page still answers.
 constexpr double kFastBudgetMilliseconds = 40.0;
+// A result's write-back that has not ended by then (a browser whose storage hangs) is no longer
+// waited for: the game goes on from memory and the write-back ends when it ends.
+constexpr double kLongestHoldMilliseconds = 3000.0;
+constexpr double kFrameMilliseconds = 1000.0 / 60.0;
 
 WebGame* running = nullptr;
 
@@ -59,6 +68,8 @@ void WebGame::End() {
     if (!runtime) return;
     if (running == this) emscripten_cancel_main_loop();
     bot.reset();
+    Platform::Audio::Set(nullptr);
+    audio.reset();
     if (window) {
         window->SetPointerSink(nullptr);
         window->AttachScene(nullptr);
@@ -69,7 +80,56 @@ void WebGame::End() {
 
 WebGame* WebGame::Running() { return running; }
 
+void WebGame::Pause() {
+    if (!runtime || paused) return;
+    paused = true;
+    emscripten_pause_main_loop();
+}
+
+void WebGame::Resume() {
+    if (!runtime || !paused) return;
+    paused = false;
+    lastFrameAt = emscripten_get_now() - kFrameMilliseconds;
+    emscripten_resume_main_loop();
+}
+
+void WebGame::ApplyKeptLevel() {
+    using Platform::PlayerSettings;
+    if (!PlayerSettings::HasKey(kKeptLevelKey)) return;
+    const std::int32_t kept = PlayerSettings::GetInt(kKeptLevelKey, 0);
+    if (PlayerSettings::GetInt(LevelsManager::LevelKey, 0) < kept)
+        PlayerSettings::SetInt(LevelsManager::LevelKey, kept);
+    PlayerSettings::DeleteKey(kKeptLevelKey);
+}
+
+void WebGame::KeepNewResult(double now) {
+    const bool result = GameManager::IsGameSucceed() || GameManager::IsGameLosed();
+    const bool fresh = result && !resultKept;
+    resultKept = result;
+    if (!fresh) return;
+    if (GameManager::IsGameSucceed()) {
+        // What the level advance will make of the count (LevelsManager), kept until it comes.
+        using Platform::PlayerSettings;
+        const std::int32_t won = PlayerSettings::GetInt(LevelsManager::LevelKey, 0);
+        PlayerSettings::SetInt(kKeptLevelKey, won < 0 ? 1 : Platform::SaturatedSum(won, 1));
+    }
+    // The tile's coins are in the database already; this takes them and the level to the browser.
+    Platform::WebStorage::SyncNow();
+    holdingSince = now;
+}
+
+bool WebGame::HoldingForSave(double now) {
+    if (holdingSince < 0.0) return false;
+    if (Platform::WebStorage::IsSyncNowRunning() && now - holdingSince < kLongestHoldMilliseconds) return true;
+    holdingSince = -1.0;
+    // The wait does not count as game time.
+    lastFrameAt = now - kFrameMilliseconds;
+    return false;
+}
+
 bool WebGame::Start(std::string& error) {
+    // Before the scene is built: the start screen and the first track read the level then.
+    runtime->SetSettingsReadyHook(&WebGame::ApplyKeptLevel);
     if (!runtime->Start(error)) return false;
     // The page's files hold the content and the fonts in one folder (see web/CMakeLists.txt).
     const Platform::SearchPath::Result sprites = FindSprites(runtime->GetAssetsFolder());
@@ -129,14 +189,19 @@ int WebGame::GetBotState() const {
 void WebGame::AnimationFrame() {
     if (!runtime) return;
     const double start = emscripten_get_now();
+    if (HoldingForSave(start)) return;
     window->PumpEvents();
     if (bot && botProgress == Autoplay::Progress::Playing) {
         BotFrames(start);
     } else {
         PlayFrame(start);
     }
-    if (!runtime) return;
+    if (!runtime || holdingSince >= 0.0) return;
     Draw();
+    if (!audio) {
+        audio = std::make_unique<Platform::SdlAudio>();
+        Platform::Audio::Set(audio.get());
+    }
     lastFrameMilliseconds = emscripten_get_now() - start;
     lastFrameAt = start;
 }
@@ -144,13 +209,15 @@ void WebGame::AnimationFrame() {
 void WebGame::PlayFrame(double now) {
     const double seconds = std::min((now - lastFrameAt) / 1000.0, kLongestFrameSeconds);
     runtime->Frame(static_cast<float>(std::max(seconds, 0.0)));
+    KeepNewResult(now);
 }
 
 void WebGame::BotFrames(double start) {
     // Like the desktop's bot: one fixed 1/60 s frame per shown frame, or as many as fit with --headless.
     do {
         botProgress = bot->Step(options.levels);
-    } while (options.headless && botProgress == Autoplay::Progress::Playing &&
+        KeepNewResult(emscripten_get_now());
+    } while (options.headless && botProgress == Autoplay::Progress::Playing && holdingSince < 0.0 &&
              emscripten_get_now() - start < kFastBudgetMilliseconds);
     if (botProgress == Autoplay::Progress::Playing) return;
     if (botProgress == Autoplay::Progress::Stuck) {
@@ -236,5 +303,21 @@ EMSCRIPTEN_KEEPALIVE const char* velomire_level_caption() {
 /// The page is going away: the game ends as a closed program does, so its last writes are kept.
 EMSCRIPTEN_KEEPALIVE void velomire_page_closing() {
     if (Velomire::App::WebGame* game = Velomire::App::WebGame::Running()) game->End();
+}
+
+/// The page goes into the back/forward cache, and comes back from it.
+EMSCRIPTEN_KEEPALIVE void velomire_pause() {
+    if (Velomire::App::WebGame* game = Velomire::App::WebGame::Running()) game->Pause();
+}
+
+EMSCRIPTEN_KEEPALIVE void velomire_resume() {
+    if (Velomire::App::WebGame* game = Velomire::App::WebGame::Running()) game->Resume();
+}
+
+/// The player's coins as stored.
+EMSCRIPTEN_KEEPALIVE int velomire_coins() {
+    Velomire::App::WebGame* game = Velomire::App::WebGame::Running();
+    if (!game || !game->GetRuntime()) return 0;
+    return Platform::PlayerSettings::GetInt(Velomire::CoinsManager::CoinsKey, 0);
 }
 }

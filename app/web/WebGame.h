@@ -13,6 +13,7 @@
 
 namespace Platform {
 class Haptics;
+class SdlAudio;
 class SdlTextMeasurer;
 class SdlWindow;
 }  // namespace Platform
@@ -30,6 +31,12 @@ namespace Velomire::App {
 /// counts then, as when a player quits on the result screen), the data folder is written back,
 /// and the page says so; the next visit starts where the bot left off. A page being closed ends
 /// the game the same way.
+///
+/// A result is kept at once: the coins it paid and, for a win, the level it advances to are in the
+/// browser's storage before its screen is first shown (the game holds its frames while they are
+/// written), so a page closed or killed on the result screen loses nothing. The level itself still
+/// advances when the result screen is left, as on the desktop; until then a kept level number
+/// (kKeptLevelKey) stands for it, and the next start applies it if the advance never came.
 class WebGame {
 public:
     explicit WebGame(Options options);
@@ -44,6 +51,13 @@ public:
     /// Ends the game: stops the animation frames, tears the scene down (its last writes commit)
     /// and writes the data folder back at once. Later calls do nothing.
     void End();
+    /// Stops the animation frames where the game stands (a page going into the back/forward
+    /// cache); Resume goes on from there, counting the time away as one short frame.
+    void Pause();
+    void Resume();
+
+    /// The settings key holding the level count a kept win advances to.
+    static constexpr const char* kKeptLevelKey = "levelKept";
 
     /// The game on the page, for the page's test and measuring hooks; null before Start.
     static WebGame* Running();
@@ -60,6 +74,12 @@ private:
     void PlayFrame(double now);
     void BotFrames(double start);
     void Draw();
+    /// After each game frame: a result that has just come in is written down and kept at once.
+    void KeepNewResult(double now);
+    /// Whether the game waits for a result's write-back before its next frame.
+    bool HoldingForSave(double now);
+    /// A win whose advance never came (the page was closed on its result screen) counts now.
+    static void ApplyKeptLevel();
 
     Options options;
     std::unique_ptr<GameRuntime> runtime;
@@ -67,11 +87,16 @@ private:
     Platform::ComponentQuery<Platform::Camera> cameras;
     std::unique_ptr<Platform::SdlTextMeasurer> measurer;
     std::unique_ptr<Platform::Haptics> haptics;
+    // Opened after the first frame is on the page, as on the desktop.
+    std::unique_ptr<Platform::SdlAudio> audio;
     std::unique_ptr<Autoplay> bot;
     Autoplay::Progress botProgress = Autoplay::Progress::Playing;
     double lastFrameAt = 0.0;
     double lastFrameMilliseconds = 0.0;
     long long framesDrawn = 0;
+    bool resultKept = false;
+    double holdingSince = -1.0;
+    bool paused = false;
 };
 
 }  // namespace Velomire::App

@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-struct _SDL_GameController;
+struct _SDL_GameController;  // NOLINT(bugprone-reserved-identifier): SDL's own name for it
 struct SDL_Renderer;
 struct SDL_Window;
 union SDL_Event;

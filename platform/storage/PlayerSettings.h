@@ -25,6 +25,8 @@ public:
     }
     static bool HasKey(std::string_view key) { return GetStore().HasKey(key); }
     static void DeleteKey(std::string_view key) { GetStore().DeleteKey(key); }
+    /// SettingsStore::WriteTogether on the installed store.
+    static void WriteTogether(const std::function<void()>& changes) { GetStore().WriteTogether(changes); }
 
     /// Back to a fresh, empty in-memory store.
     static void Reset();

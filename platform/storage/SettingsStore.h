@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <limits>
 #include <string_view>
 
@@ -40,6 +41,10 @@ public:
     virtual bool HasKey(std::string_view key) const = 0;
     /// Removes `key`; later reads give their default. Removing a missing key does nothing.
     virtual void DeleteKey(std::string_view key) = 0;
+    /// Runs `changes`, which calls SetInt, AddInt and DeleteKey on this store, and saves all they
+    /// changed at once: a game killed at any moment leaves every one of them in the file or none.
+    /// Reads inside `changes` see its earlier writes. The in-memory store has nothing to batch.
+    virtual void WriteTogether(const std::function<void()>& changes) { changes(); }
 };
 
 }  // namespace Platform

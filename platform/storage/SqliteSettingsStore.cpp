@@ -283,8 +283,15 @@ void SqliteSettingsStore::Queue(Change change) {
     pending.push_back(std::move(change));
 }
 
+void SqliteSettingsStore::WriteTogether(const std::function<void()>& changes) {
+    ++together;
+    changes();
+    --together;
+    WritePending();
+}
+
 void SqliteSettingsStore::WritePending() {
-    if (pending.empty()) return;
+    if (pending.empty() || together > 0) return;
     if (database.BeginWrite() == Database::WriteStart::Started) WriteStarted();
     KeepWaiting();
 }

@@ -54,6 +54,8 @@ public:
     std::int32_t AddInt(std::string_view key, std::int64_t delta, std::int32_t defaultValue) override;
     bool HasKey(std::string_view key) const override;
     void DeleteKey(std::string_view key) override;
+    /// The changes are queued and go to the file in one transaction when `changes` returns.
+    void WriteTogether(const std::function<void()>& changes) override;
 
     /// Writes the changes that wait for a busy or failing file; returns at once when none wait
     /// or the file is still busy. The game calls it every frame.
@@ -118,6 +120,8 @@ private:
     // The waiting changes differ from what the waiting file says.
     bool waitingStale = false;
     bool waitingFileFailed = false;
+    // Depth of WriteTogether calls; while above 0 changes only queue.
+    int together = 0;
 };
 
 }  // namespace Platform

@@ -203,8 +203,8 @@ TEST(CommandLine, WindowOptionsAndVersion) {
         EXPECT_EQ(r.message.find('\n'), std::string::npos) << r.message;
         EXPECT_NE(r.message.find("--window"), std::string::npos) << r.message;
     }
-    for (auto args : {std::vector<std::string>{"--headless", "--window", "800x600"},
-                      std::vector<std::string>{"--headless", "--fullscreen"}}) {
+    for (const auto& args : {std::vector<std::string>{"--headless", "--window", "800x600"},
+                             std::vector<std::string>{"--headless", "--fullscreen"}}) {
         auto r = Parse(args);
         EXPECT_EQ(r.exitCode, 2) << r.message;
         EXPECT_NE(r.message.find("--headless"), std::string::npos) << r.message;

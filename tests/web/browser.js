@@ -29,9 +29,11 @@ function checkToolchain() {
   return { puppeteer, chromium };
 }
 
-async function launch() {
+// A Chromium of its own; `profile` keeps its data in that folder (left in place) instead of a
+// fresh one removed on close.
+async function launch({ profile: kept } = {}) {
   const { puppeteer, chromium } = checkToolchain();
-  const profile = fs.mkdtempSync(path.join(os.tmpdir(), "velomire-chromium-"));
+  const profile = kept || fs.mkdtempSync(path.join(os.tmpdir(), "velomire-chromium-"));
   const args = [
     "--headless=new", "--use-gl=swiftshader", "--enable-unsafe-swiftshader", "--disable-background-networking",
     "--disable-component-update", "--disable-sync", "--no-first-run", "--no-default-browser-check",
@@ -41,7 +43,7 @@ async function launch() {
   const browser = await puppeteer.launch({ executablePath: chromium, headless: "new", args, protocolTimeout: 120000 });
   const close = async () => {
     await browser.close().catch(() => {});
-    fs.rmSync(profile, { recursive: true, force: true });
+    if (!kept) fs.rmSync(profile, { recursive: true, force: true });
   };
   return { browser, close };
 }
@@ -60,14 +62,17 @@ async function startSession({ collector = false, collectorStatus, root = BUILD }
       browser,
       site,
       // A page in a browser context of its own: its storage starts empty, as on a first visit.
-      async open(query = "", viewport = PHONE) {
-        const context = await browser.createBrowserContext();
+      // Given a `context`, the page is one more tab of that one, sharing its storage; `prepare`
+      // runs on the page before it loads (to add scripts with evaluateOnNewDocument, say).
+      async open(query = "", viewport = PHONE, shared = null, prepare = null) {
+        const context = shared || (await browser.createBrowserContext());
         const page = await context.newPage();
-        page.once("close", () => context.close().catch(() => {}));
+        if (!shared) page.once("close", () => context.close().catch(() => {}));
         const console = [];
         page.on("console", (m) => console.push(m.text()));
         page.on("pageerror", (e) => console.push("pageerror: " + e.message));
         await page.setViewport(viewport);
+        if (prepare) await prepare(page);
         await page.goto(site.url + (query ? "?" + query : ""), { waitUntil: "load" });
         page.consoleLines = console;
         return page;
@@ -107,4 +112,4 @@ async function waitForHook(page, name, test, timeout = 30000, type = "number") {
   throw new Error(`${name} did not reach ${test} within ${timeout} ms; it was ${JSON.stringify(value)}`);
 }
 
-module.exports = { ROOT, BUILD, PHONE, checkToolchain, startSession, waitForHook, hook };
+module.exports = { ROOT, BUILD, PHONE, checkToolchain, launch, startSession, waitForHook, hook };

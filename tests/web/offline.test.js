@@ -70,14 +70,13 @@ describe("the offline copy", () => {
     assert.deepEqual(twice, [], "files fetched more than once on a first visit");
     for (const f of files) assert.equal(first.get(servedPath(f.url)), 1, `${f.url} was never fetched`);
 
+    // The return visit in the same tab: one tab at a time plays, so a second one would wait.
     session.site.requests.length = 0;
-    const again = await page.browserContext().newPage();
-    await again.goto(session.site.url, { waitUntil: "load" });
-    await waitForHook(again, "velomire_frames_drawn", (v) => v > 0);
+    await page.goto(session.site.url, { waitUntil: "load" });
+    await waitForHook(page, "velomire_frames_drawn", (v) => v > 0);
     const game = new Set(files.map((f) => servedPath(f.url)).filter((p) => p !== "/"));
     const refetched = session.site.requests.filter((r) => game.has(r.path));
     assert.deepEqual(refetched, [], "a return visit fetched the game's files again");
-    await again.close();
     await page.close();
   });
 
@@ -100,12 +99,10 @@ describe("the offline copy", () => {
     });
     try {
       const started = Date.now();
-      const later = await page.browserContext().newPage();
-      await later.goto(session.site.url, { waitUntil: "domcontentloaded", timeout: 5000 });
-      await waitForHook(later, "velomire_start_screen_shown", (v) => v === 1, Math.max(5000 - (Date.now() - started), 1));
+      await page.goto(session.site.url, { waitUntil: "domcontentloaded", timeout: 5000 });
+      await waitForHook(page, "velomire_start_screen_shown", (v) => v === 1, Math.max(5000 - (Date.now() - started), 1));
       assert.ok(Date.now() - started <= 5000, `the kept page took ${Date.now() - started} ms to start`);
       assert.ok(held.length > 0, "the browser never reached the silent server");
-      await later.close();
     } finally {
       for (const socket of held) socket.destroy();
       await new Promise((resolve) => silent.close(resolve));
