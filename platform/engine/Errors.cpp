@@ -38,17 +38,17 @@ std::string_view SourceFileName(const char* file) {
     return name;
 }
 
-void Abort(const std::string& what, std::source_location where) {
+void Abort(const std::string& what, SourcePlace where) {
     char place[320];
-    FormatPlace(place, sizeof place, where.file_name(), where.line());
+    FormatPlace(place, sizeof place, where.file_name(), where.line);
     std::fprintf(stderr, "velomire: %s%s\n", what.c_str(), place);
     std::fflush(stderr);
     std::abort();
 }
 
-bool Refuse(std::string_view subject, std::string_view what, std::source_location where) {
+bool Refuse(std::string_view subject, std::string_view what, SourcePlace where) {
     char place[320];
-    const int placeLength = FormatPlace(place, sizeof place, where.file_name(), where.line());
+    const int placeLength = FormatPlace(place, sizeof place, where.file_name(), where.line);
     std::string line;
     line.reserve(subject.size() + 2 + what.size() + static_cast<std::size_t>(placeLength > 0 ? placeLength : 0));
     line.append(subject).append(": ").append(what).append(place);
