@@ -57,7 +57,7 @@ bool Painted(Tread tread, int segment) {
 /// submesh; nullptr when the mesh is not the ring the rig builds.
 std::shared_ptr<Platform::Mesh> TreadMesh(const Platform::Mesh& built, Tread tread) {
     const std::vector<int>& tyre = built.GetTriangles(0);
-    if (built.GetSubMeshCount() != 2 || tyre.size() != static_cast<std::size_t>(kBands * kSegments * 2 * 3)) {
+    if (built.GetSubMeshCount() != 2 || tyre.size() != static_cast<std::size_t>(kBands) * kSegments * 2 * 3) {
         return nullptr;
     }
     std::vector<int> rubber;
@@ -65,7 +65,7 @@ std::shared_ptr<Platform::Mesh> TreadMesh(const Platform::Mesh& built, Tread tre
     for (int band = 0; band < kBands; ++band) {
         for (int k = 0; k < kSegments; ++k) {
             const bool mark = (band == kFrontBand || band == kOuterBand) && Painted(tread, k);
-            const std::size_t first = static_cast<std::size_t>((band * kSegments + k) * 6);
+            const std::size_t first = (static_cast<std::size_t>(band) * kSegments + k) * 6;
             std::vector<int>& to = mark ? marks : rubber;
             to.insert(to.end(), tyre.begin() + static_cast<std::ptrdiff_t>(first),
                       tyre.begin() + static_cast<std::ptrdiff_t>(first + 6));

@@ -10,12 +10,12 @@ const { startSession, waitForHook, hook } = require("./browser.js");
 const DESKTOP_SHAPE = { width: 540, height: 960, deviceScaleFactor: 1 };
 const WIN_LEVEL_1 = "autoplay=smart&levels=1&seed=1&fast=1";
 
-async function botLine(page) {
+async function botLine(page, result = "win") {
   await waitForHook(page, "velomire_bot_state", (v) => v >= 2, 120000);
   const log = await page.$eval("#log", (e) => e.textContent);
   const lines = log.split("\n").filter((l) => l.startsWith("{")).map((l) => JSON.parse(l));
   assert.equal(lines.length, 1);
-  assert.equal(lines[0].result, "win", "the bot did not win level 1");
+  if (result) assert.equal(lines[0].result, result, "the bot did not win level 1");
   return lines[0];
 }
 
@@ -60,7 +60,43 @@ describe("the page in several tabs", () => {
     assert.match(await elsewhereShown(first), /Velomire is open in another tab/);
     assert.deepEqual(await progress(second), { caption: "LEVEL 2", coins: won.coins_total });
 
+    // And back: the first tab's button reloads it, and it takes the game back with the same data,
+    // on which its bot plays level 2.
+    await first.bringToFront();
+    const reloaded = first.waitForNavigation({ waitUntil: "load" });
+    await first.click("#play-here");
+    await reloaded;
+    const next = await botLine(first, null);
+    assert.equal(next.level, 2);
+    assert.ok(next.coins_total >= won.coins_total, `coins ${next.coins_total} after ${won.coins_total}`);
+    assert.match(await elsewhereShown(second), /Velomire is open in another tab/);
+
     // Closing the tab that gave the game away writes nothing old over it.
+    await second.close();
+    await first.close();
+    const later = await session.open("", DESKTOP_SHAPE, context);
+    assert.deepEqual(await progress(later),
+                     { caption: next.result === "win" ? "LEVEL 3" : "LEVEL 2", coins: next.coins_total });
+    await context.close();
+  });
+
+  it("takes the game from a tab that does not answer, which then writes nothing", async () => {
+    const context = await session.browser.createBrowserContext();
+    const first = await session.open(WIN_LEVEL_1, DESKTOP_SHAPE, context);
+    const won = await botLine(first);
+    await first.waitForFunction(() => !window.Module.velomireSync.running, { timeout: 10000 });
+    const second = await session.open("", DESKTOP_SHAPE, context);
+    await elsewhereShown(second);
+    // The first tab stops answering, as a tab the browser has frozen does.
+    const frozen = await first.createCDPSession();
+    await frozen.send("Page.setWebLifecycleState", { state: "frozen" });
+    await second.click("#play-here");
+    assert.deepEqual(await progress(second), { caption: "LEVEL 2", coins: won.coins_total });
+
+    // The first tab wakes: it knows it lost the game and keeps out of the data.
+    await frozen.send("Page.setWebLifecycleState", { state: "active" });
+    assert.match(await elsewhereShown(first), /Velomire is open in another tab/);
+    assert.equal(await first.evaluate(() => window.velomireLifecycle.requestSave(true)), "skipped");
     await first.close();
     await second.close();
     const later = await session.open("", DESKTOP_SHAPE, context);
