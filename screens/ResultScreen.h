@@ -1,19 +1,11 @@
 #pragma once
 
+#include "screens/ResultScreenAnimation.h"
+
 #include "framework/events/Event.h"
 #include "framework/ui/CanvasElement.h"
 
-namespace Quarnix::Core {
-class Base;
-}
-namespace Quarnix::UI {
-class BaseText;
-class ButtonColor;
-}  // namespace Quarnix::UI
-
 namespace Velomire::UI {
-
-class TextWithImage;
 
 /// What the result screens share: it dims the game, pops in the title and the coins earned on the
 /// level ("x" and the count), then the next button, the only way on: it asks for a reset, which
