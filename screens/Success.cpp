@@ -1,6 +1,5 @@
 #include "screens/Success.h"
 
-#include "screens/ResultScreenAnimation.h"
 #include "screens/TextWithImage.h"
 
 #include "game/economy/CoinsManager.h"
@@ -15,31 +14,17 @@
 
 namespace Velomire::UI {
 
-using Quarnix::Callback;
 using Quarnix::Events;
 
-void Success::Subscribe() {
-    Events::GamePostSucceed += Callback<>::Bind<&Success::Show>(this);
-    Events::PreReset += Callback<>::Bind<&Success::Hide>(this);
-}
-
-void Success::Unsubscribe() {
-    Events::GamePostSucceed -= Callback<>::Bind<&Success::Show>(this);
-    Events::PreReset -= Callback<>::Bind<&Success::Hide>(this);
-}
-
-void Success::OnNextClick() {
-    Events::ResetAvailable.Call();
-    Events::RequestReset.Call();
-}
+Success::Success() : ResultScreen(Events::GamePostSucceed) {}
 
 void Success::OnStartShowing() {
-    ResultScreenAnimation::StartShowing({background, successText, infoHolder, coinsCountText, nextButton}, showTime);
+    ResultScreen::OnStartShowing();
     if (bonusText) bonusText->SetScale(0.0f);
 }
 
 void Success::OnFinishShowing() {
-    ResultScreenAnimation::FinishShowing({background, successText, infoHolder, coinsCountText, nextButton});
+    ResultScreen::OnFinishShowing();
     // The win multiplied the level's coins just before this screen was asked for: the line first
     // shows what the tile paid, then the bonus is added before the player's eyes.
     const int multiplier = CoinsManager::GetCoinsMultiplierOnLevel();

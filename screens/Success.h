@@ -1,34 +1,16 @@
 #pragma once
 
-#include "framework/ui/CanvasElement.h"
-
-namespace Quarnix::Core {
-class Base;
-}
-namespace Quarnix::UI {
-class BaseText;
-class ButtonColor;
-}  // namespace Quarnix::UI
+#include "screens/ResultScreen.h"
 
 namespace Velomire::UI {
 
-class TextWithImage;
-
-/// The result screen after a won race: dims the game, pops in the title and the coins earned on the
-/// level ("x" and the count), then the next button, the only way on: it asks for a reset, which
-/// brings the splash curtain and the next attempt. Hidden again by the reset's PreReset.
-class Success : public Quarnix::UI::CanvasElement {
+/// The result screen after a won race, shown by GamePostSucceed.
+class Success : public ResultScreen {
 public:
-    /// Dims the game; faded to half opacity.
-    Quarnix::Core::Base* background = nullptr;
+    Success();
+
     /// The title label.
     Quarnix::UI::BaseText* successText = nullptr;
-    /// Holder of the coin line; scaled in.
-    Quarnix::Core::Base* infoHolder = nullptr;
-    /// The coin line: icon, "x" and the count.
-    TextWithImage* coinsCountText = nullptr;
-    /// The next button; its click is bound to OnNextClick.
-    Quarnix::UI::ButtonColor* nextButton = nullptr;
     /// Under the coin line: "WIN BONUS x2" pops in while the count climbs from the coins the tile
     /// paid to the coins with the bonus. Optional; without it the line shows the total at once.
     Quarnix::UI::BaseText* bonusText = nullptr;
@@ -38,14 +20,8 @@ public:
     /// Seconds the count takes to climb to the total.
     static constexpr float BonusCountTime = 0.6f;
 
-    /// GamePostSucceed shows, PreReset hides.
-    void Subscribe() override;
-    void Unsubscribe() override;
-
-    /// Raises ResetAvailable, then RequestReset.
-    void OnNextClick();
-
 protected:
+    Quarnix::UI::BaseText* Title() const override { return successText; }
     void OnStartShowing() override;
     void OnFinishShowing() override;
 

@@ -1,5 +1,8 @@
 #include "game/camera/SceneryPainter.h"
 
+#include "platform/engine/Color.h"
+#include "platform/engine/Random.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -18,12 +21,7 @@ constexpr float kPi = 3.14159265f;
 class Dice {
 public:
     explicit Dice(std::uint32_t seed) : state(seed * 2654435761u + 1u) {}
-    float Next() {
-        state ^= state << 13;
-        state ^= state >> 17;
-        state ^= state << 5;
-        return static_cast<float>(state % 100000u) / 100000.0f;
-    }
+    float Next() { return static_cast<float>(Platform::XorShift32(state) % 100000u) / 100000.0f; }
     float Between(float lo, float hi) { return lo + (hi - lo) * Next(); }
 
 private:
@@ -41,9 +39,7 @@ void Put(PixelImage& image, int x, int y, Color c) {
     if (y < 0 || y >= image.GetHeight()) return;
     x = ((x % w) + w) % w;
     std::uint8_t* p = &image.GetBytes()[(static_cast<std::size_t>(y) * static_cast<std::size_t>(w) + x) * 4];
-    const auto byte = [](float v) {
-        return static_cast<std::uint8_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f));
-    };
+    const auto byte = [](float v) { return Platform::ToByte(v); };
     if (c.a >= 1.0f) {
         p[0] = byte(c.r);
         p[1] = byte(c.g);

@@ -206,13 +206,21 @@ bool WheelRigBuilder::Validate(const Values& values, Platform::ContentReadContex
     return check.ok;
 }
 
-WheelRigBuilder::Rig WheelRigBuilder::Build(Platform::Scene& scene, const Values& values, SceneObject* parent) {
-    const bool isPlayer = values.role == Role::Player;
-    const std::string name = !values.name.empty() ? values.name : (isPlayer ? "PlayerWheel" : "OpponentWheel");
+namespace {
 
+// The steps of WheelRigBuilder::Build, in the order it takes them; the order of the components on
+// each object is the order their hooks run in, so it stays as it is.
+
+using Rig = WheelRigBuilder::Rig;
+using Values = WheelRigBuilder::Values;
+
+/// The scene systems the rig works through, or nullptr with every missing one logged along with
+/// the problems of `values`.
+Platform::PhysicsWorld2D* CheckScene(Platform::Scene& scene, const Values& values, const std::string& name,
+                                     bool isPlayer) {
     Platform::ContentProblems problems;
     Platform::ContentReadContext context{"WheelRigBuilder '" + name + "'", problems};
-    Validate(values, context, scene.GetTime().fixedDeltaTime);
+    WheelRigBuilder::Validate(values, context, scene.GetTime().fixedDeltaTime);
     auto* world = scene.FindSystem<Platform::PhysicsWorld2D>();
     if (!world) context.Problem("scene", "has no PhysicsWorld2D (expected one added before the wheels are built)");
     if (isPlayer && !scene.FindSystem<Platform::TriggerSystem3D>()) {
@@ -221,24 +229,14 @@ WheelRigBuilder::Rig WheelRigBuilder::Build(Platform::Scene& scene, const Values
     if (!scene.FindSystem<Platform::AnimatorSystem>()) {
         context.Problem("scene", "has no AnimatorSystem (expected one for the rider's legs)");
     }
-    if (!problems.Empty()) {
-        for (const std::string& line : problems.lines) Platform::Log::Error(line);
-        return {};
-    }
-    world->SetLayerCollision(Platform::Layers::Wheel, Platform::Layers::Wheel, false);
+    for (const std::string& line : problems.lines) Platform::Log::Error(line);
+    return problems.Empty() ? world : nullptr;
+}
 
-    const CharacterWheelScaler::Settings& small = values.startState;
+/// The chassis and the wheel's body, collider and sprung, motored joint; gives the chassis.
+SceneObject& BuildPhysics(Platform::Scene& scene, const Values& values, const std::string& name, SceneObject& root,
+                          Rig& rig) {
     const CharacterWheelScaler::Settings& big = values.endState;
-    Rig rig;
-
-    SceneObject& root = scene.CreateObject(name, parent);
-    // Built switched off and switched on at the end, so every component finds its parts and
-    // fields set when it is created, as a saved scene would have them.
-    root.SetActive(false);
-    rig.root = &root;
-    root.SetLayer(Platform::Layers::Wheel);
-    root.GetTransform().SetLocalPosition({0.0f, 0.0f, isPlayer ? 0.0f : 1.0f});
-
     SceneObject& chassis = scene.CreateObject(name + "Chassis", &root);
     chassis.SetLayer(Platform::Layers::Wheel);
     Platform::RigidBody2D::Def chassisDef;
@@ -269,6 +267,13 @@ WheelRigBuilder::Rig WheelRigBuilder::Build(Platform::Scene& scene, const Values
     joint.maxMotorTorque = big.maxMotorTorque;
     rig.joint = &root.AddComponent<Platform::WheelJoint2D>(joint);
 
+    return chassis;
+}
+
+/// The tire's mesh, growing from the small size to the big one, in the wheel's colours.
+void BuildWheelLook(const Values& values, const std::string& name, SceneObject& root, Rig& rig) {
+    const CharacterWheelScaler::Settings& small = values.startState;
+    const CharacterWheelScaler::Settings& big = values.endState;
     // The drawn tire is a little fuller than the collider, so the soft-tire deformer has something
     // to squash: the ground flattens it where the wheel stands.
     const float smallTire = TireRestRadius(small);
@@ -281,7 +286,13 @@ WheelRigBuilder::Rig WheelRigBuilder::Build(Platform::Scene& scene, const Values
     // The rim in the team colour tells the two wheels apart even where they overlap.
     rig.wheelRenderer->SetSharedMaterials(
         {Paint(name + "Tire", values.wheelColor), Paint(name + "Rim", values.frameColor)});
+}
 
+/// The parts that ride: the soft tire, the size scaler, the ground detector, the character and the
+/// player's coin catcher.
+void BuildRiding(const Values& values, bool isPlayer, SceneObject& root, Rig& rig) {
+    const CharacterWheelScaler::Settings& small = values.startState;
+    const CharacterWheelScaler::Settings& big = values.endState;
     rig.tire = &root.AddComponent<Platform::TireWorldSpaceBehaviour2D>();
 
     rig.scaler = &root.AddComponent<CharacterWheelScaler>();
@@ -300,7 +311,13 @@ WheelRigBuilder::Rig WheelRigBuilder::Build(Platform::Scene& scene, const Values
                                                          : 0.5f * (small.colliderRadius + big.colliderRadius);
         rig.coinCatcher = &root.AddComponent<Platform::SphereCollider3D>(catcher);
     }
+}
 
+/// The frame, the pedals, the seat and the rider on it, with legs that reach the pedals.
+void BuildFrameAndRider(Platform::Scene& scene, const Values& values, const std::string& name, SceneObject& chassis,
+                        Rig& rig) {
+    const CharacterWheelScaler::Settings& small = values.startState;
+    const CharacterWheelScaler::Settings& big = values.endState;
     // The presentation rig hangs on the chassis, which never turns, so the frame keeps its
     // rotation while the wheel spins.
     SceneObject& frameObject = scene.CreateObject(name + "Frame", &chassis);
@@ -356,9 +373,11 @@ WheelRigBuilder::Rig WheelRigBuilder::Build(Platform::Scene& scene, const Values
     rig.person = &rider.AddComponent<Person>();
     rig.person->leftLeg = &leftPedal.GetTransform();
     rig.person->rightLeg = &rightPedal.GetTransform();
+}
 
-    // Dust, landing puffs and, for the player, coin sparkles: each its own generator, seeded per
-    // wheel, so the effects never move the numbers a seeded run draws.
+/// Dust, landing puffs and, for the player, coin sparkles.
+void BuildEffects(Platform::Scene& scene, const std::string& name, bool isPlayer, SceneObject& chassis, Rig& rig) {
+    // Each its own generator, seeded per wheel, so the effects never move the numbers a seeded run draws.
     const auto emitter = [&](const char* part, Platform::ParticleSystem::Settings settings) {
         SceneObject& object = scene.CreateObject(name + part, &chassis);
         return &object.AddComponent<Platform::ParticleSystem>(settings);
@@ -412,6 +431,31 @@ WheelRigBuilder::Rig WheelRigBuilder::Build(Platform::Scene& scene, const Values
         rig.effects->sparkle = emitter("Sparkle", sparkle);
         rig.effects->shakesCamera = true;
     }
+}
+
+}  // namespace
+
+WheelRigBuilder::Rig WheelRigBuilder::Build(Platform::Scene& scene, const Values& values, SceneObject* parent) {
+    const bool isPlayer = values.role == Role::Player;
+    const std::string name = !values.name.empty() ? values.name : (isPlayer ? "PlayerWheel" : "OpponentWheel");
+    Platform::PhysicsWorld2D* world = CheckScene(scene, values, name, isPlayer);
+    if (!world) return {};
+    world->SetLayerCollision(Platform::Layers::Wheel, Platform::Layers::Wheel, false);
+
+    Rig rig;
+    SceneObject& root = scene.CreateObject(name, parent);
+    // Built switched off and switched on at the end, so every component finds its parts and
+    // fields set when it is created, as a saved scene would have them.
+    root.SetActive(false);
+    rig.root = &root;
+    root.SetLayer(Platform::Layers::Wheel);
+    root.GetTransform().SetLocalPosition({0.0f, 0.0f, isPlayer ? 0.0f : 1.0f});
+
+    SceneObject& chassis = BuildPhysics(scene, values, name, root, rig);
+    BuildWheelLook(values, name, root, rig);
+    BuildRiding(values, isPlayer, root, rig);
+    BuildFrameAndRider(scene, values, name, chassis, rig);
+    BuildEffects(scene, name, isPlayer, chassis, rig);
 
     root.SetActive(true);
     return rig;

@@ -1,5 +1,9 @@
 #pragma once
 
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+
 namespace Platform {
 
 /// An RGBA colour, each channel a float from 0 to 1.
@@ -23,5 +27,11 @@ struct Color {
     static constexpr Color Black() { return {0, 0, 0, 1}; }
     static constexpr Color Clear() { return {0, 0, 0, 0}; }
 };
+
+/// A channel from 0..1 as a byte 0..255, rounded to the nearest and clamped; not a number is 0.
+inline std::uint8_t ToByte(float channel) {
+    if (!(channel > 0.0f)) return 0;
+    return static_cast<std::uint8_t>(std::lround(std::min(channel, 1.0f) * 255.0f));
+}
 
 }  // namespace Platform

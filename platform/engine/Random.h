@@ -18,4 +18,14 @@ public:
     static std::mt19937_64& Generator();
 };
 
+/// One step of the xorshift32 generator (shifts 13, 17, 5): cheap, and the same numbers on every
+/// machine, for noise and decoration that must not move the numbers the shared generator draws.
+/// `state` must not be 0; gives the new state.
+constexpr std::uint32_t XorShift32(std::uint32_t& state) {
+    state ^= state << 13;
+    state ^= state >> 17;
+    state ^= state << 5;
+    return state;
+}
+
 }  // namespace Platform

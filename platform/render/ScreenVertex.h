@@ -22,9 +22,7 @@ struct ScreenVertex {
     std::uint8_t a = 255;
 
     /// Channel 0..1 to 0..255, rounded and clamped.
-    static std::uint8_t ToByte(float channel) {
-        return static_cast<std::uint8_t>(std::lround(std::clamp(channel, 0.0f, 1.0f) * 255.0f));
-    }
+    static std::uint8_t ToByte(float channel) { return Platform::ToByte(channel); }
     static ScreenVertex At(float x, float y, Color c) {
         return {x, y, ToByte(c.r), ToByte(c.g), ToByte(c.b), ToByte(c.a)};
     }

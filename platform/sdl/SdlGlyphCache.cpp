@@ -1,5 +1,6 @@
 #include "platform/sdl/SdlGlyphCache.h"
 
+#include "platform/engine/Color.h"
 #include "platform/sdl/SdlFontCache.h"
 
 #include <SDL_ttf.h>
@@ -122,7 +123,7 @@ void SdlGlyphCache::DrawLabel(const ImmediateOverlay::Rect& box, std::string_vie
             break;
     }
 
-    const auto channel = [](float c) { return static_cast<Uint8>(std::clamp(c, 0.0f, 1.0f) * 255.0f + 0.5f); };
+    const auto channel = [](float c) { return Platform::ToByte(c); };
     for (std::size_t i = 0; i < text.size();) {
         const Glyph& g = Find(pixelSize, NextCodepoint(text, i));
         if (g.texture) {
