@@ -302,9 +302,6 @@ EMSCRIPTEN_KEEPALIVE const char* velomire_level_caption() {
     return start && start->levelText ? start->levelText->GetText().c_str() : "";
 }
 
-/// The coin balance as stored, e.g. 2264.
-EMSCRIPTEN_KEEPALIVE int velomire_coins() { return Velomire::CoinsManager::GetCoinsCount(); }
-
 /// The garage: -1 without one, else 1 while it is open and 0 while closed, plus 10 for each look
 /// owned and 1000 for each worn (so 1021: open, two owned of which one worn).
 EMSCRIPTEN_KEEPALIVE int velomire_garage_state() {
