@@ -59,7 +59,8 @@ PoolableElement* PoolsManager::Pool::Instantiate() {
     copy.SetName(chosen.GetName());
     PoolableElement* element = nullptr;
     for (const auto& c : copy.GetAllComponents()) {
-        if (std::type_index(typeid(*c)) == type) {
+        const Platform::Component& component = *c;
+        if (std::type_index(typeid(component)) == type) {
             element = static_cast<PoolableElement*>(c.get());
             break;
         }

@@ -15,8 +15,6 @@ namespace {
 using Platform::Color;
 using Platform::PixelImage;
 
-constexpr float kPi = 3.14159265f;
-
 // A fixed sequence of numbers in [0, 1): the same scenery every run.
 class Dice {
 public:
