@@ -44,9 +44,11 @@ std::unique_ptr<LookCatalogue> ShippedLooks() {
 }
 
 /// The child: opens the folder as the game does, gives a fresh one its starting balance, then
-/// buys the cheapest look it lacks until it owns them all. Tells the parent through `ready` once
-/// the database is open, so the kill falls among the purchases.
-[[noreturn]] void BuyEverything(const std::filesystem::path& folder, const LookCatalogue& looks, int ready) {
+/// buys the cheapest look it lacks until it owns them all: one purchase each time the parent says
+/// `go` with a 1, and all the rest without waiting once it says 2. It tells the parent through
+/// `told` once the database is open and after each purchase, so the parent can let the kill fall
+/// among the purchases however many cores the machine has.
+[[noreturn]] void BuyEverything(const std::filesystem::path& folder, const LookCatalogue& looks, int go, int told) {
     Platform::Database::Options options;
     options.tables = {Platform::SqliteSettingsStore::Schema(), Platform::OutboxAnalyticsClient::Schema()};
     options.exclusive = true;
@@ -58,11 +60,15 @@ std::unique_ptr<LookCatalogue> ShippedLooks() {
         Platform::PlayerSettings::SetInt(Velomire::CoinsManager::CoinsKey, kStartBalance);
     }
     LookShop shop(looks);
-    const char byte = 1;
-    if (::write(ready, &byte, 1) != 1) ::_exit(3);
+    char byte = 1;
+    if (::write(told, &byte, 1) != 1) ::_exit(3);
+    bool freely = false;
     while (const Velomire::UI::Look* look = shop.CheapestNotOwned()) {
+        if (!freely && ::read(go, &byte, 1) != 1) ::_exit(5);
+        freely = byte == 2;
         int missing = 0;
         if (shop.Buy(look->id, missing) != LookShop::Purchase::Bought) ::_exit(4);
+        if (::write(told, &byte, 1) != 1) ::_exit(3);
     }
     ::_exit(0);
 }
@@ -71,34 +77,55 @@ std::unique_ptr<LookCatalogue> ShippedLooks() {
 // plus the prices of the looks owned is the balance the folder started with, and one look of a
 // kind at most is worn.
 TEST(GarageKillTest, CoinsAndOwnedLooksAgreeWhereverAKillFallsAmongPurchases) {
+    // A child that has bought everything and ended closes its end of the pipes: writing to them
+    // must then fail, not end the test.
+    std::signal(SIGPIPE, SIG_IGN);
     const std::unique_ptr<LookCatalogue> looks = ShippedLooks();
     ASSERT_GE(looks->looks.size(), 12u);
     Reliability::PlayerFolder folder("garage-kill");
     std::mt19937 random(20270103);
-    // A fresh folder's twelve purchases take well under a millisecond, a reopened one's first write
-    // longer: the kills spread evenly in the logarithm of 20 us to 5 ms, so they fall all over.
-    std::uniform_real_distribution<double> killAfterLog(std::log(20.0), std::log(5000.0));
+    // A drawn number of purchases is let through one by one; then the rest run freely and the kill
+    // follows a drawn time later, spread evenly in the logarithm of 1 us to 2 ms (the rest take
+    // well under a millisecond), so it falls inside a purchase's write as well as between two.
+    std::uniform_int_distribution<int> purchasesFirst(0, static_cast<int>(looks->looks.size()) - 1);
+    std::uniform_real_distribution<double> killAfterLog(std::log(1.0), std::log(2000.0));
     int interrupted = 0;
     constexpr int kRuns = 50;
     for (int run = 0; run < kRuns; ++run) {
-        int pipe[2];
-        ASSERT_EQ(::pipe(pipe), 0);
+        int go[2];
+        int told[2];
+        ASSERT_EQ(::pipe(go), 0);
+        ASSERT_EQ(::pipe(told), 0);
         const pid_t child = ::fork();
         ASSERT_GE(child, 0);
         if (child == 0) {
-            ::close(pipe[0]);
-            BuyEverything(folder.Path(), *looks, pipe[1]);
+            ::close(go[1]);
+            ::close(told[0]);
+            BuyEverything(folder.Path(), *looks, go[0], told[1]);
         }
-        ::close(pipe[1]);
+        ::close(go[0]);
+        ::close(told[1]);
+        const char oneMore = 1;
+        const char allTheRest = 2;
         char byte = 0;
-        const bool started = ::read(pipe[0], &byte, 1) == 1;
-        ::close(pipe[0]);
+        const bool started = ::read(told[0], &byte, 1) == 1;
+        // A folder that already owns some looks has fewer purchases left: the child then ends, and
+        // its pipe with it, before the count is reached.
+        const int purchases = purchasesFirst(random);
+        for (int done = 0; started && done < purchases; ++done) {
+            if (::write(go[1], &oneMore, 1) != 1 || ::read(told[0], &byte, 1) != 1) break;
+        }
         const int delay = static_cast<int>(std::exp(killAfterLog(random)));
-        std::this_thread::sleep_for(std::chrono::microseconds(delay));
+        if (started && ::write(go[1], &allTheRest, 1) == 1) {
+            std::this_thread::sleep_for(std::chrono::microseconds(delay));
+        }
         ::kill(child, SIGKILL);
+        ::close(go[1]);
+        ::close(told[0]);
         int status = 0;
         ASSERT_EQ(::waitpid(child, &status, 0), child);
-        const std::string when = "run " + std::to_string(run) + ", killed " + std::to_string(delay) + " us in";
+        const std::string when = "run " + std::to_string(run) + ", killed " + std::to_string(delay) +
+                                 " us into purchase " + std::to_string(purchases + 1);
         ASSERT_TRUE(started || (WIFEXITED(status) && WEXITSTATUS(status) == 0)) << when;
         if (WIFEXITED(status)) {
             EXPECT_EQ(WEXITSTATUS(status), 0) << when;
