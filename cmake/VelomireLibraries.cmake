@@ -85,6 +85,16 @@ set(VELOMIRE_PLATFORM_SERVICES analytics audio haptics physics render storage ti
 # platform/state (what spans the services, such as the class-state reset) over all of them;
 # velomire_platform, everything up to there, for the layers above; the backends on top.
 macro(velomire_add_libraries)
+  # A folder under platform/ belongs to no library until it has a rank: say so now, rather than
+  # leave its sources out of every library and fail at the link.
+  file(GLOB platform_folders LIST_DIRECTORIES true RELATIVE ${VELOMIRE_ROOT}/platform ${VELOMIRE_ROOT}/platform/*)
+  foreach(folder ${platform_folders})
+    if(IS_DIRECTORY ${VELOMIRE_ROOT}/platform/${folder}
+       AND NOT folder IN_LIST VELOMIRE_PLATFORM_SERVICES AND NOT folder MATCHES "^(engine|state|sdl|web)$")
+      message(FATAL_ERROR "platform/${folder}/ has no library: give it a rank in cmake/VelomireLibraries.cmake "
+                          "and scripts/check-layers")
+    endif()
+  endforeach()
   velomire_library(velomire_platform_engine platform/engine)
   foreach(service ${VELOMIRE_PLATFORM_SERVICES})
     velomire_library(velomire_platform_${service} platform/${service})
