@@ -10,11 +10,9 @@
 #include "screens/Start.h"
 #include "screens/Success.h"
 
-#include "game/camera/MainCamera.h"
 #include "game/economy/CoinsManager.h"
 #include "game/flow/GameManager.h"
 #include "game/levels/GenerationManager.h"
-#include "game/levels/LevelRoadBlock.h"
 #include "game/levels/LevelsManager.h"
 #include "game/vehicles/Character.h"
 #include "game/vehicles/CharacterWheelScaler.h"
@@ -29,7 +27,6 @@
 
 #include "platform/engine/Log.h"
 #include "platform/physics/RigidBody2D.h"
-#include "platform/render/Camera.h"
 #include "platform/ui/EventSystem.h"
 #include "platform/ui/PointerEventData.h"
 
@@ -45,9 +42,6 @@ using Quarnix::Events;
 
 // How long the bot looks at the start screen before its first press, in real seconds.
 constexpr double kStartScreenSeconds = 0.5;
-// How finely and how far the bot follows the road into the picture, in metres.
-constexpr float kViewStepMetres = 1.0f;
-constexpr float kFurthestReadMetres = 250.0f;
 // Scale differences below this are not worth a drag.
 constexpr float kScaleTolerance = 0.02f;
 
@@ -87,8 +81,7 @@ Autoplay::~Autoplay() {
 
 void Autoplay::OnGameStarted() {
     raceStart = runtime.GetScene().GetTime().time;
-    blocks.clear();
-    runtime.GetScene().FindComponents(blocks);
+    perception.ReadRoad(runtime.GetScene());
     resultIn = false;
     leadMeters.reset();
     crossSpeed.reset();
@@ -272,18 +265,7 @@ bool Autoplay::Frame() {
 }
 
 BotView Autoplay::CurrentView() const {
-    BotView view;
-    Character* player = PlayerManager::GetPlayer();
-    if (!player) return view;
-    auto* scaler = player->GetComponent<CharacterWheelScaler>();
-    auto* body = player->GetComponent<Platform::RigidBody2D>();
-    view.time = static_cast<float>(runtime.GetScene().GetTime().time - raceStart);
-    view.playerX = player->GetPositionX();
-    view.playerSpeed = body ? body->GetLinearVelocity().x : 0.0f;
-    view.playerScale = scaler ? scaler->GetScale() : 1.0f;
-    view.viewAheadX = ViewAheadX(view.playerX);
-    view.favouredScaleAt = [this](float x) { return FavouredScaleAt(x); };
-    return view;
+    return perception.See(static_cast<float>(runtime.GetScene().GetTime().time - raceStart));
 }
 
 void Autoplay::Steer() {
@@ -305,61 +287,6 @@ void Autoplay::Steer() {
     if (!fingerDown) PressTouchpad();
     inFlightScale = std::clamp(difference, -FingerDrag::kMaxScalePerFrame, FingerDrag::kMaxScalePerFrame);
     DragTouchpad(dy);
-}
-
-float Autoplay::FavouredScaleAt(float worldX) const {
-    for (const LevelRoadBlock* block : blocks) {
-        if (!block->GetObject().IsActiveInHierarchy()) continue;
-        const Platform::Transform& t = block->GetTransform();
-        for (const LevelRoadBlock::SizeHint& hint : block->GetSizeHints()) {
-            float from = t.TransformPoint({hint.from, 0.0f, 0.0f}).x;
-            float to = t.TransformPoint({hint.to, 0.0f, 0.0f}).x;
-            if (worldX < std::min(from, to) || worldX >= std::max(from, to)) continue;
-            return OnScreen({worldX, RoadHeightAt(*block, worldX), 0.0f}) ? hint.scale : -1.0f;
-        }
-    }
-    return -1.0f;
-}
-
-float Autoplay::RoadHeightAt(const LevelRoadBlock& block, float worldX) {
-    // The road runs from the block's origin to its end marker; between them a straight line is
-    // near enough to tell whether the road there is on screen.
-    const Platform::Vector3 start = block.GetTransform().GetPosition();
-    if (!block.endPosition) return start.y;
-    const Platform::Vector3 end = block.endPosition->GetPosition();
-    if (end.x == start.x) return start.y;
-    const float along = std::clamp((worldX - start.x) / (end.x - start.x), 0.0f, 1.0f);
-    return start.y + (end.y - start.y) * along;
-}
-
-bool Autoplay::OnScreen(Platform::Vector3 world) {
-    const Platform::Camera* camera = MainCamera::Camera();
-    if (!camera) return true;
-    const Platform::Vector3 v = camera->WorldToViewportPoint(world);
-    return v.z >= camera->GetNearClipPlane() && v.z <= camera->GetFarClipPlane() && v.x >= 0.0f && v.x <= 1.0f &&
-           v.y >= 0.0f && v.y <= 1.0f;
-}
-
-float Autoplay::ViewAheadX(float wheelX) const {
-    // Walk along the road from the wheel until it leaves the picture: whatever the framing (side
-    // on, or looking down the track), that is as far as a player can read it.
-    float seen = wheelX;
-    for (float x = wheelX + kViewStepMetres; x <= wheelX + kFurthestReadMetres; x += kViewStepMetres) {
-        const LevelRoadBlock* block = BlockAt(x);
-        if (!block || !OnScreen({x, RoadHeightAt(*block, x), 0.0f})) break;
-        seen = x;
-    }
-    return seen;
-}
-
-const LevelRoadBlock* Autoplay::BlockAt(float worldX) const {
-    for (const LevelRoadBlock* block : blocks) {
-        if (!block->GetObject().IsActiveInHierarchy() || !block->endPosition) continue;
-        const float from = block->GetTransform().GetPosition().x;
-        const float to = block->endPosition->GetPosition().x;
-        if (worldX >= std::min(from, to) && worldX < std::max(from, to)) return block;
-    }
-    return nullptr;
 }
 
 void Autoplay::Shop() {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/BotPerception.h"
 #include "app/BotStrategy.h"
 
 #include "platform/engine/Vector2.h"
@@ -14,8 +15,7 @@
 
 namespace Platform {
 class EventSystem;
-struct Vector3;
-}  // namespace Platform
+}
 
 namespace Quarnix::UI {
 class ButtonColor;
@@ -23,7 +23,6 @@ class ButtonColor;
 
 namespace Velomire {
 class InputManager;
-class LevelRoadBlock;
 class Touchpad;
 }  // namespace Velomire
 
@@ -143,15 +142,6 @@ private:
     void Shop();
     void EnterPhase(Phase next);
     void Steer();
-    /// The size the road asks for at world x, read only where that road is on screen.
-    float FavouredScaleAt(float worldX) const;
-    static float RoadHeightAt(const LevelRoadBlock& block, float worldX);
-    /// Whether the game camera shows a world point, as it frames the race right now.
-    static bool OnScreen(Platform::Vector3 world);
-    /// World x of the furthest road ahead of the wheel that the camera shows without a break.
-    float ViewAheadX(float wheelX) const;
-    /// The active block whose road runs through world x, or nullptr.
-    const LevelRoadBlock* BlockAt(float worldX) const;
     void PressTouchpad();
     void ReleaseTouchpad();
     void DragTouchpad(float dy);
@@ -176,7 +166,7 @@ private:
     std::FILE* traceOut = nullptr;
     bool shopping = false;
     bool traceHeaderWritten = false;
-    std::vector<LevelRoadBlock*> blocks;
+    BotPerception perception;
     Platform::EventSystem* events = nullptr;
     UI::Splash* splash = nullptr;
     UI::Start* start = nullptr;
