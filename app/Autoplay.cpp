@@ -10,15 +10,11 @@
 #include "screens/Start.h"
 #include "screens/Success.h"
 
-#include "game/economy/CoinsManager.h"
 #include "game/flow/GameManager.h"
-#include "game/levels/GenerationManager.h"
 #include "game/levels/LevelsManager.h"
 #include "game/vehicles/Character.h"
 #include "game/vehicles/CharacterWheelScaler.h"
-#include "game/vehicles/FinishCoinCollectTile.h"
 #include "game/vehicles/InputManager.h"
-#include "game/vehicles/OpponentManager.h"
 #include "game/vehicles/PlayerManager.h"
 #include "game/vehicles/Touchpad.h"
 
@@ -26,12 +22,12 @@
 #include "framework/ui/ButtonColor.h"
 
 #include "platform/engine/Log.h"
-#include "platform/physics/RigidBody2D.h"
 #include "platform/ui/EventSystem.h"
 #include "platform/ui/PointerEventData.h"
 
 #include <algorithm>
 #include <cmath>
+#include <string>
 
 namespace Velomire::App {
 
@@ -46,22 +42,6 @@ constexpr double kStartScreenSeconds = 0.5;
 constexpr float kScaleTolerance = 0.02f;
 
 }  // namespace
-
-std::string AttemptResult::ToJsonLine() const {
-    auto number = [](const std::optional<double>& value) -> std::string {
-        if (!value || !std::isfinite(*value)) return "null";
-        char text[32];
-        std::snprintf(text, sizeof text, "%.2f", *value);
-        return text;
-    };
-    char buffer[256];
-    std::snprintf(buffer, sizeof buffer,
-                  "{\"level\":%d,\"result\":\"%s\",\"coins_on_level\":%d,\"coins_total\":%d,\"race_time\":%.2f,"
-                  "\"tile\":%d,\"lead_m\":%s,\"cross_speed\":%s}",
-                  level, won ? "win" : "lose", coinsOnLevel, coinsTotal, raceTime, tile, number(leadMeters).c_str(),
-                  number(crossSpeed).c_str());
-    return buffer;
-}
 
 Autoplay::Autoplay(GameRuntime& r, std::unique_ptr<BotStrategy> s) : runtime(r), strategy(std::move(s)) {
     Events::GameStarted += Callback<>::Bind<&Autoplay::OnGameStarted>(this);
@@ -83,31 +63,17 @@ void Autoplay::OnGameStarted() {
     raceStart = runtime.GetScene().GetTime().time;
     perception.ReadRoad(runtime.GetScene());
     resultIn = false;
-    leadMeters.reset();
-    crossSpeed.reset();
-    trace.clear();
-    traceClosed = false;
+    race.Start();
     inFlightScale = 0.0f;
     EnterPhase(Phase::Racing);
 }
 
-void Autoplay::NoteFirstCrossing() {
-    if (leadMeters) return;
-    Character* player = PlayerManager::GetPlayer();
-    Character* opponent = OpponentManager::GetOpponent();
-    if (player && opponent) leadMeters = player->GetPositionX() - opponent->GetPositionX();
-}
-
 void Autoplay::OnPlayerReachedFinish() {
-    if (phase != Phase::Racing) return;
-    NoteFirstCrossing();
-    Character* player = PlayerManager::GetPlayer();
-    if (auto* body = player ? player->GetComponent<Platform::RigidBody2D>() : nullptr)
-        crossSpeed = body->GetLinearVelocity().Length();
+    if (phase == Phase::Racing) race.PlayerCrossed();
 }
 
 void Autoplay::OnOpponentReachedFinish() {
-    if (phase == Phase::Racing) NoteFirstCrossing();
+    if (phase == Phase::Racing) race.OpponentCrossed();
 }
 
 void Autoplay::OnGameSucceed() {
@@ -131,18 +97,18 @@ bool Autoplay::FindScreens() {
     return events && splash && start && success && lose && touchpad;
 }
 
-bool Autoplay::Play(int attempts, std::FILE* report) {
-    if (!Begin(report)) return false;
+bool Autoplay::Play(int attempts, std::FILE* lines) {
+    if (!Begin(lines)) return false;
     Progress progress;
     while ((progress = Step(attempts)) == Progress::Playing) {
         if (afterFrame && !afterFrame()) break;
     }
-    out = nullptr;
+    report.SetLines(nullptr);
     return progress != Progress::Stuck && allFinished;
 }
 
-bool Autoplay::Begin(std::FILE* report) {
-    out = report;
+bool Autoplay::Begin(std::FILE* lines) {
+    report.SetLines(lines);
     allFinished = true;
     if (!FindScreens()) {
         Platform::Log::Error(
@@ -163,7 +129,7 @@ Autoplay::Progress Autoplay::Step(int attempts) {
     } else {
         runtime.Frame();
     }
-    if (phase == Phase::Racing && !resultIn) SampleRace();
+    if (phase == Phase::Racing && !resultIn) race.Sample(static_cast<float>(time.time - raceStart));
     if (phase == Phase::Racing && !resultIn && time.time - raceStart > kMaxRaceSeconds) {
         Platform::Log::Error("autoplay: level " + std::to_string(LevelsManager::GetLevel()) +
                              " did not finish within " + std::to_string(static_cast<int>(kMaxRaceSeconds)) +
@@ -219,26 +185,8 @@ bool Autoplay::Frame() {
         case Phase::Racing:
             if (resultIn) {
                 if (fingerDown) ReleaseTouchpad();
-                AttemptResult r;
-                r.level = LevelsManager::GetLevel();
-                r.won = resultWon;
-                r.coinsOnLevel = CoinsManager::GetCoinsCountOnLevel();
-                r.coinsTotal = CoinsManager::GetCoinsCount();
-                r.raceTime = time.time - raceStart;
-                r.tile = RestingTileIndex();
-                r.leadMeters = leadMeters;
-                r.crossSpeed = crossSpeed;
-                r.trace = std::move(trace);
-                trace.clear();
-                if (out) {
-                    std::fprintf(out, "%s\n", r.ToJsonLine().c_str());
-                    std::fflush(out);
-                }
-                if (traceOut) {
-                    WriteTrace(r, traceOut, !traceHeaderWritten);
-                    traceHeaderWritten = true;
-                    std::fflush(traceOut);
-                }
+                AttemptResult r = race.Finish(resultWon, time.time - raceStart);
+                report.Write(r);
                 results.push_back(std::move(r));
                 EnterPhase(Phase::Result);
                 break;
@@ -331,36 +279,6 @@ void Autoplay::DragTouchpad(float dy) {
     fingerAt = fingerAt + e.delta;
     e.position = fingerAt;
     events->OnPointerDrag(e);
-}
-
-void Autoplay::SampleRace() {
-    if (traceClosed) return;
-    Character* player = PlayerManager::GetPlayer();
-    Character* opponent = OpponentManager::GetOpponent();
-    if (!player || !opponent) return;
-    // Past the end the opponent brakes on the tiles; that is no longer its race pace.
-    if (opponent->GetPositionX() > GenerationManager::GetLevelLength()) {
-        traceClosed = true;
-        return;
-    }
-    RaceSample sample;
-    sample.time = static_cast<float>(runtime.GetScene().GetTime().time - raceStart);
-    sample.opponentMultiplier = opponent->GetSpeedMutliplier();
-    sample.gapMeters = opponent->GetPositionX() - player->GetPositionX();
-    trace.push_back(sample);
-}
-
-void Autoplay::WriteTrace(const AttemptResult& attempt, std::FILE* file, bool header) {
-    if (header) std::fprintf(file, "level,time,multiplier,gap\n");
-    for (const RaceSample& s : attempt.trace)
-        std::fprintf(file, "%d,%.3f,%.4f,%.3f\n", attempt.level, s.time, s.opponentMultiplier, s.gapMeters);
-}
-
-int Autoplay::RestingTileIndex() const {
-    Character* player = PlayerManager::GetPlayer();
-    if (!player || !player->GetFinishCoinCollectTile()) return -1;
-    // Tile k pays 600 + 50 k coins.
-    return (player->GetFinishCoinCollectTile()->GetCoinsCount() - 600) / 50;
 }
 
 }  // namespace Velomire::App
