@@ -62,7 +62,8 @@ public:
     /// Sets how a frame is run: a window runs it on real time after taking its input.
     void SetRunFrame(RunFrame hook) { runFrame = std::move(hook); }
     /// Where each attempt's trace goes as the attempt ends, as CSV rows
-    /// "level,time,multiplier,gap" (see RaceSample) under one header; nullptr (the default) for nowhere.
+    /// "level,time,multiplier,gap,player_x" (see RaceSample) under one header; nullptr (the default)
+    /// for nowhere.
     void SetTraceOut(std::FILE* file) { report.SetTrace(file); }
     /// When on, each time the start screen is up the bot first buys, cheapest first, every look of
     /// the garage its coins cover, through the garage's shop as a tap on a card would. Off by default,

@@ -33,9 +33,10 @@ std::string AttemptResult::ToJsonLine() const {
 }
 
 void AttemptResult::WriteTrace(std::FILE* file, bool header) const {
-    if (header) std::fprintf(file, "level,time,multiplier,gap\n");
+    if (header) std::fprintf(file, "level,time,multiplier,gap,player_x\n");
     for (const RaceSample& s : trace)
-        std::fprintf(file, "%d,%.3f,%.4f,%.3f\n", level, s.time, s.opponentMultiplier, s.gapMeters);
+        std::fprintf(file, "%d,%.3f,%.4f,%.3f,%.3f\n", level, s.time, s.opponentMultiplier, s.gapMeters,
+                     s.playerMeters);
 }
 
 void RaceRecorder::Start() {
@@ -75,6 +76,7 @@ void RaceRecorder::Sample(float raceSeconds) {
     sample.time = raceSeconds;
     sample.opponentMultiplier = opponent->GetSpeedMutliplier();
     sample.gapMeters = opponent->GetPositionX() - player->GetPositionX();
+    sample.playerMeters = player->GetPositionX();
     trace.push_back(sample);
 }
 

@@ -15,6 +15,8 @@ struct RaceSample {
     float opponentMultiplier = 0.0f;
     /// Opponent x minus player x, in metres: positive while the opponent is ahead.
     float gapMeters = 0.0f;
+    /// How far the player has come along the track, in metres.
+    float playerMeters = 0.0f;
 };
 
 /// One finished level attempt, as the bot reports it.
@@ -39,7 +41,7 @@ struct AttemptResult {
     /// {"level":L,"result":"win"|"lose","coins_on_level":C,"coins_total":T,"race_time":S,"tile":K,
     ///  "lead_m":M,"cross_speed":V}; a value never measured is written as null.
     std::string ToJsonLine() const;
-    /// Writes the trace as CSV rows "level,time,multiplier,gap" (see RaceSample), after that
+    /// Writes the trace as CSV rows "level,time,multiplier,gap,player_x" (see RaceSample), after that
     /// header line when `header` is set.
     void WriteTrace(std::FILE* file, bool header) const;
 };
