@@ -6,6 +6,8 @@
 #include "app/DesktopControls.h"
 #include "app/GameRuntime.h"
 
+#include "game/services/SoundManager.h"
+
 #include "platform/audio/Audio.h"
 #include "platform/engine/Application.h"
 #include "platform/engine/ComponentQuery.h"
@@ -163,6 +165,7 @@ int WindowedGame::Run() {
         }
         if (!audio) {
             audio = std::make_unique<Platform::SdlAudio>();
+            audio->StartVoice(SoundManager::GetHum());
             Platform::Audio::Set(audio.get());
             window->StartControllers();
         }

@@ -10,6 +10,7 @@
 #include "game/economy/CoinsManager.h"
 #include "game/flow/GameManager.h"
 #include "game/levels/LevelsManager.h"
+#include "game/services/SoundManager.h"
 #include "game/vehicles/Character.h"
 #include "game/vehicles/CharacterWheelScaler.h"
 #include "game/vehicles/PlayerManager.h"
@@ -202,6 +203,7 @@ void WebGame::AnimationFrame() {
     Draw();
     if (!audio) {
         audio = std::make_unique<Platform::SdlAudio>();
+        audio->StartVoice(SoundManager::GetHum());
         Platform::Audio::Set(audio.get());
     }
     lastFrameMilliseconds = emscripten_get_now() - start;

@@ -63,10 +63,17 @@ void SdlAudio::Play(const SoundClip& clip, float volume) {
     SDL_UnlockAudioDevice(device);
 }
 
-void SdlAudio::SetHum(float frequency, float volume) {
+void SdlAudio::StartVoice(SynthVoice& voice) {
     if (device == 0) return;
     SDL_LockAudioDevice(device);
-    mixer->SetHum(frequency, volume);
+    mixer->StartVoice(voice);
+    SDL_UnlockAudioDevice(device);
+}
+
+void SdlAudio::StopVoice(const SynthVoice& voice) {
+    if (device == 0) return;
+    SDL_LockAudioDevice(device);
+    mixer->StopVoice(voice);
     SDL_UnlockAudioDevice(device);
 }
 
