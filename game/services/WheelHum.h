@@ -16,7 +16,7 @@ class WheelHum final : public Platform::SynthVoice {
 public:
     /// Where the hum should go: its pitch in Hz (usually 40-400; kept within 0-4000) and its
     /// loudness 0..1 (0 silences it). Safe to call while the audio thread renders.
-    void Steer(float frequency, float volume);
+    void Steer(float frequency, float loudness);
     /// The latest setting asked for.
     float GetFrequency() const { return setting.load().frequency; }
     float GetVolume() const { return setting.load().volume; }
