@@ -4,9 +4,8 @@
 #include "app/BotStrategy.h"
 #include "app/ContentLocation.h"
 #include "app/DesktopControls.h"
+#include "app/GameAudio.h"
 #include "app/GameRuntime.h"
-
-#include "game/services/SoundManager.h"
 
 #include "platform/audio/Audio.h"
 #include "platform/engine/Application.h"
@@ -164,8 +163,7 @@ int WindowedGame::Run() {
             Platform::Haptics::Set(haptics.get());
         }
         if (!audio) {
-            audio = std::make_unique<Platform::SdlAudio>();
-            audio->StartVoice(SoundManager::GetHum());
+            audio = OpenGameAudio();
             Platform::Audio::Set(audio.get());
             window->StartControllers();
         }

@@ -2,6 +2,7 @@
 
 #include "app/BotStrategy.h"
 #include "app/ContentLocation.h"
+#include "app/GameAudio.h"
 
 #include "screens/Garage.h"
 #include "screens/Splash.h"
@@ -10,7 +11,6 @@
 #include "game/economy/CoinsManager.h"
 #include "game/flow/GameManager.h"
 #include "game/levels/LevelsManager.h"
-#include "game/services/SoundManager.h"
 #include "game/vehicles/Character.h"
 #include "game/vehicles/CharacterWheelScaler.h"
 #include "game/vehicles/PlayerManager.h"
@@ -202,8 +202,7 @@ void WebGame::AnimationFrame() {
     if (!runtime || holdingSince >= 0.0) return;
     Draw();
     if (!audio) {
-        audio = std::make_unique<Platform::SdlAudio>();
-        audio->StartVoice(SoundManager::GetHum());
+        audio = OpenGameAudio();
         Platform::Audio::Set(audio.get());
     }
     lastFrameMilliseconds = emscripten_get_now() - start;

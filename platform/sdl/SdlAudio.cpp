@@ -85,6 +85,14 @@ int SdlAudio::GetPlayingCount() const {
     return playing;
 }
 
+bool SdlAudio::IsPlaying(const SynthVoice& voice) const {
+    if (device == 0) return false;
+    SDL_LockAudioDevice(device);
+    const bool playing = mixer->IsPlaying(voice);
+    SDL_UnlockAudioDevice(device);
+    return playing;
+}
+
 std::string SdlAudio::GetDriverName() const {
     if (device == 0) return {};
     const char* name = SDL_GetCurrentAudioDriver();

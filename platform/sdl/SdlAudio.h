@@ -30,6 +30,8 @@ public:
     std::string GetDriverName() const;
     /// Clips still sounding, as the audio thread left them; 0 without a device.
     int GetPlayingCount() const;
+    /// Whether `voice` is started on the device; never without one.
+    bool IsPlaying(const SynthVoice& voice) const;
 
 private:
     static void Fill(void* self, std::uint8_t* stream, int bytes);
