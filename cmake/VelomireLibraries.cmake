@@ -15,27 +15,32 @@
 
 get_filename_component(VELOMIRE_ROOT ${CMAKE_CURRENT_LIST_DIR}/.. ABSOLUTE)
 
-# velomire_include_folder(TARGET FOLDER...): links each source FOLDER (relative to the repository)
-# into TARGET's include folder and makes that folder TARGET's include directory. Headers reached
-# through the links would name their build-tree path in __FILE__ (and so in an error line's
-# place); the prefix map gives them back their place in the repository.
+# velomire_include_folder(TARGET PATH...): links each source folder PATH (relative to the
+# repository; or a single header, for an exception) into TARGET's include folder and makes that
+# folder TARGET's include directory. Headers reached through the links would name their
+# build-tree path in __FILE__ (and so in an error line's place); the prefix map gives them back
+# their place in the repository.
 function(velomire_include_folder target)
   set(include_folder ${CMAKE_BINARY_DIR}/include/${target})
-  foreach(folder ${ARGN})
-    if(NOT IS_DIRECTORY ${VELOMIRE_ROOT}/${folder})
-      message(FATAL_ERROR "velomire_include_folder(${target}): ${VELOMIRE_ROOT}/${folder} is not a folder")
+  foreach(path ${ARGN})
+    if(NOT EXISTS ${VELOMIRE_ROOT}/${path})
+      message(FATAL_ERROR "velomire_include_folder(${target}): ${VELOMIRE_ROOT}/${path} does not exist")
     endif()
-    set(link ${include_folder}/${folder})
+    set(link ${include_folder}/${path})
     set(current "")
     if(IS_SYMLINK ${link})
       file(READ_SYMLINK ${link} current)
     endif()
-    if(NOT current STREQUAL ${VELOMIRE_ROOT}/${folder})
+    if(NOT current STREQUAL ${VELOMIRE_ROOT}/${path})
       get_filename_component(parent ${link} DIRECTORY)
       file(MAKE_DIRECTORY ${parent})
-      file(CREATE_LINK ${VELOMIRE_ROOT}/${folder} ${link} SYMBOLIC)
+      file(CREATE_LINK ${VELOMIRE_ROOT}/${path} ${link} SYMBOLIC)
     endif()
   endforeach()
+  get_target_property(given ${target} INTERFACE_INCLUDE_DIRECTORIES)
+  if(given AND include_folder IN_LIST given)
+    return()
+  endif()
   get_target_property(kind ${target} TYPE)
   if(kind STREQUAL "INTERFACE_LIBRARY")
     set(scope INTERFACE)
