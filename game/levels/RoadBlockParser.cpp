@@ -143,6 +143,24 @@ private:
         return true;
     }
 
+    /// Reads each entry of `list`, the list `field`, that is an object, once its fields are checked
+    /// against `allowed`; false when an entry was not one.
+    template <typename Read>
+    static bool ReadEntries(const JsonFields& fields, const char* field, const json& list, const std::string& expected,
+                            const char* kind, std::initializer_list<const char*> allowed, Read read) {
+        bool objects = true;
+        for (std::size_t i = 0; i < list.size(); ++i) {
+            const std::optional<JsonFields> entry = fields.ObjectAt(field, i, expected);
+            if (!entry) {
+                objects = false;
+                continue;
+            }
+            entry->Only(allowed, kind);
+            read(*entry);
+        }
+        return objects;
+    }
+
     bool ReadEnd(const JsonFields& fields) {
         const std::optional<Vector3> end =
             fields.Point("end", true, "the end marker [x, y] where the next block starts", PointReach());
@@ -165,16 +183,10 @@ private:
             return false;
         }
         bool good = true;
-        for (std::size_t i = 0; i < road->size(); ++i) {
-            const std::optional<JsonFields> entry = fields.ObjectAt("road", i, "a surface {\"points\": [[x, y], ...]}");
-            if (!entry) {
-                good = false;
-                continue;
-            }
-            entry->Only({"points", "floor"}, "a road surface");
-            good = ReadSurface(*entry) && good;
-        }
-        return good;
+        const bool objects =
+            ReadEntries(fields, "road", *road, "a surface {\"points\": [[x, y], ...]}", "a road surface",
+                        {"points", "floor"}, [&](const JsonFields& entry) { good = ReadSurface(entry) && good; });
+        return objects && good;
     }
 
     bool ReadSurface(const JsonFields& entry) {
@@ -235,17 +247,14 @@ private:
     void ReadSolids(const JsonFields& fields) {
         const json* solids = fields.List("solids", "a list of outlines {\"points\": [[x, y], ...]}");
         if (!solids) return;
-        for (std::size_t i = 0; i < solids->size(); ++i) {
-            const std::optional<JsonFields> entry =
-                fields.ObjectAt("solids", i, "an outline {\"points\": [[x, y], ...]}");
-            if (!entry) continue;
-            entry->Only({"points", "road"}, "a solid");
-            const std::optional<bool> road =
-                entry->Bool("road", "whether wheels count it as road, true or false", true);
-            const auto points = entry->Points("points", 3, "the outline's corners [[x, y], ...]", PointReach());
-            if (!points || !road || !Outline(*points, *entry, "points")) continue;
-            plan.solids.push_back({*points, *road});
-        }
+        ReadEntries(fields, "solids", *solids, "an outline {\"points\": [[x, y], ...]}", "a solid", {"points", "road"},
+                    [&](const JsonFields& entry) {
+                        const auto road = entry.Bool("road", "whether wheels count it as road, true or false", true);
+                        const auto points =
+                            entry.Points("points", 3, "the outline's corners [[x, y], ...]", PointReach());
+                        if (!points || !road || !Outline(*points, entry, "points")) return;
+                        plan.solids.push_back({*points, *road});
+                    });
     }
 
     std::optional<RoadBlockPlan::Box> ReadBox(const JsonFields& entry) {
@@ -282,13 +291,8 @@ private:
                          std::initializer_list<const char*> allowed, Read read) {
         const json* list = fields.List(field, "a list of " + entries);
         if (!list) return;
-        for (std::size_t i = 0; i < list->size(); ++i) {
-            const std::optional<JsonFields> entry = fields.ObjectAt(field, i, entries);
-            if (!entry) continue;
-            entry->Only(allowed, kind);
-            const std::optional<RoadBlockPlan::Box> box = ReadBox(*entry);
-            read(*entry, box);
-        }
+        ReadEntries(fields, field, *list, entries, kind, allowed,
+                    [&](const JsonFields& entry) { read(entry, ReadBox(entry)); });
     }
 
     void ReadTriggers(const JsonFields& fields) {
@@ -371,13 +375,10 @@ private:
             }
         }
         if (!pieces || !carries) return;
-        for (std::size_t i = 0; i < pieces->size(); ++i) {
-            const std::optional<JsonFields> entry =
-                fields.ObjectAt("pieces", i, "a loose piece {\"at\": [x, y], \"size\": [w, h]}");
-            if (!entry) continue;
-            entry->Only({"at", "size", "points", "angle", "density", "road"}, "a piece");
-            if (std::optional<RoadBlockPlan::Piece> piece = ReadPiece(*entry)) plan.pieces.push_back(std::move(*piece));
-        }
+        ReadEntries(fields, "pieces", *pieces, "a loose piece {\"at\": [x, y], \"size\": [w, h]}", "a piece",
+                    {"at", "size", "points", "angle", "density", "road"}, [&](const JsonFields& entry) {
+                        if (auto piece = ReadPiece(entry)) plan.pieces.push_back(std::move(*piece));
+                    });
     }
 
     std::optional<RoadBlockPlan::Piece> ReadPiece(const JsonFields& entry) {
@@ -430,27 +431,25 @@ private:
     void ReadSizeHints(const JsonFields& fields) {
         const json* hints = fields.List("sizeHints", "a list of zones {\"from\", \"to\", \"scale\"}");
         if (!hints) return;
-        for (std::size_t i = 0; i < hints->size(); ++i) {
-            const std::optional<JsonFields> entry =
-                fields.ObjectAt("sizeHints", i, "a zone {\"from\", \"to\", \"scale\"}");
-            if (!entry) continue;
-            entry->Only({"from", "to", "scale"}, "a size hint");
-            const auto from = Coordinate(*entry, "from", "the zone's start, block-local x");
-            const auto to = Coordinate(*entry, "to", "the zone's end, block-local x");
-            const auto scale =
-                entry->Float("scale", "the favoured wheel scale, 0 small to 1 big", {.min = 0.0f, .max = 1.0f});
-            if (!from || !to) continue;
-            if (*from < 0.0f) {
-                entry->Problem("from", "is " + Num(*from) + " (expected 0 or more: the zone lies on the block)");
-            } else if (*to > plan.end.x) {
-                entry->Problem("to", "is " + Num(*to) + ", beyond the end marker's x " + Num(plan.end.x) +
-                                         " (expected the zone to lie on the block)");
-            } else if (*to <= *from) {
-                entry->Problem("to",
-                               "is " + Num(*to) + ", not right of from " + Num(*from) + " (expected to above from)");
-            } else if (scale) {
-                plan.sizeHints.push_back({*from, *to, *scale});
-            }
+        ReadEntries(fields, "sizeHints", *hints, "a zone {\"from\", \"to\", \"scale\"}", "a size hint",
+                    {"from", "to", "scale"}, [&](const JsonFields& entry) { ReadSizeHint(entry); });
+    }
+
+    void ReadSizeHint(const JsonFields& entry) {
+        const auto from = Coordinate(entry, "from", "the zone's start, block-local x");
+        const auto to = Coordinate(entry, "to", "the zone's end, block-local x");
+        const auto scale =
+            entry.Float("scale", "the favoured wheel scale, 0 small to 1 big", {.min = 0.0f, .max = 1.0f});
+        if (!from || !to) return;
+        if (*from < 0.0f) {
+            entry.Problem("from", "is " + Num(*from) + " (expected 0 or more: the zone lies on the block)");
+        } else if (*to > plan.end.x) {
+            entry.Problem("to", "is " + Num(*to) + ", beyond the end marker's x " + Num(plan.end.x) +
+                                    " (expected the zone to lie on the block)");
+        } else if (*to <= *from) {
+            entry.Problem("to", "is " + Num(*to) + ", not right of from " + Num(*from) + " (expected to above from)");
+        } else if (scale) {
+            plan.sizeHints.push_back({*from, *to, *scale});
         }
     }
 
