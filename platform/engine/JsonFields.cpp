@@ -328,6 +328,11 @@ std::optional<std::vector<Vector2>> JsonFields::Points(const char* field, std::s
     return points;
 }
 
+std::optional<int> JsonFields::IntAt(const char* field, std::size_t index, int min, int max,
+                                     const std::string& expected) const {
+    return IntValue(Element(field, index), PathOf(field, index), min, max, expected);
+}
+
 std::optional<Vector3> JsonFields::PointAt(const char* field, std::size_t index, bool allowZ,
                                            const Range& range) const {
     return PointValue(Element(field, index), PathOf(field, index), allowZ, range);

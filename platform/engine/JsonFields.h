@@ -89,6 +89,8 @@ public:
 
     // Elements of a list field that List gave, each named "field[index]" in its problem lines.
 
+    /// Element `index` as a whole number from `min` to `max`, read as Int reads a field.
+    std::optional<int> IntAt(const char* field, std::size_t index, int min, int max, const std::string& expected) const;
     /// Element `index` as a point, read as Point reads a field.
     std::optional<Vector3> PointAt(const char* field, std::size_t index, bool allowZ, const Range& range = {}) const;
     /// The fields of element `index`, or a problem "is not an object (expected <expected>)" and nothing.

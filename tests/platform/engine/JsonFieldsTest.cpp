@@ -29,6 +29,17 @@ std::vector<std::string> ReadOne(const ReadCase& c, bool& result) {
     return problems.lines;
 }
 
+/// Each read succeeds exactly when it reports nothing, and reports the lines its case names.
+template <std::size_t N>
+void ExpectReads(const ReadCase (&cases)[N]) {
+    for (const ReadCase& c : cases) {
+        bool result = false;
+        const std::vector<std::string> lines = ReadOne(c, result);
+        EXPECT_EQ(lines, c.lines) << c.name;
+        EXPECT_EQ(result, c.lines.empty()) << c.name;
+    }
+}
+
 TEST(JsonFields, EachReadTakesWhatItsTypeHoldsAndRefusesTheRestInOneLine) {
     float f = 0.0f;
     int i = 0;
@@ -91,12 +102,7 @@ TEST(JsonFields, EachReadTakesWhatItsTypeHoldsAndRefusesTheRestInOneLine) {
          [&](const JsonFields& j) { return j.List("l", "a list of numbers"); },
          {"f.json: wheel.l: is not a list (expected a list of numbers)"}},
     };
-    for (const ReadCase& c : cases) {
-        bool result = false;
-        const std::vector<std::string> lines = ReadOne(c, result);
-        EXPECT_EQ(lines, c.lines) << c.name;
-        EXPECT_EQ(result, c.lines.empty()) << c.name;
-    }
+    ExpectReads(cases);
 }
 
 TEST(JsonFields, ReadsThatSayWhatBelongsNameItInEveryLineAndQuoteTheNumberAsWritten) {
@@ -197,18 +203,13 @@ TEST(JsonFields, ReadsThatSayWhatBelongsNameItInEveryLineAndQuoteTheNumberAsWrit
          [&](const JsonFields& j) { return j.Points("l", 2, "corners [[x, y], ...]").has_value(); },
          {"f.json: wheel.l: is not a list (expected corners [[x, y], ...])"}},
     };
-    for (const ReadCase& c : cases) {
-        bool result = false;
-        const std::vector<std::string> lines = ReadOne(c, result);
-        EXPECT_EQ(lines, c.lines) << c.name;
-        EXPECT_EQ(result, c.lines.empty()) << c.name;
-    }
+    ExpectReads(cases);
 }
 
 TEST(JsonFields, ElementsOfAListAreNamedByTheirPlaceInIt) {
     Platform::ContentProblems problems;
     Platform::ContentReadContext context{"f.json", problems};
-    const json document = json::parse(R"({"l": [{"x": "a"}, 3, [1, 2], [1, "b"]]})");
+    const json document = json::parse(R"({"l": [{"x": "a"}, 3, [1, 2], [1, "b"], 4294967297]})");
     const JsonFields fields(document, context, "wheel");
     ASSERT_TRUE(fields.List("l", "things"));
 
@@ -218,11 +219,16 @@ TEST(JsonFields, ElementsOfAListAreNamedByTheirPlaceInIt) {
     EXPECT_FALSE(fields.ObjectAt("l", 1, "a thing {\"x\"}"));
     EXPECT_EQ(fields.PointAt("l", 2, false), Platform::Vector3(1, 2, 0));
     EXPECT_FALSE(fields.PointAt("l", 3, false));
+    EXPECT_EQ(fields.IntAt("l", 1, 1, 18, "a block number"), 3);
+    EXPECT_FALSE(fields.IntAt("l", 4, 1, 18, "a block number from 1 to 18"));
+    EXPECT_FALSE(fields.IntAt("l", 2, 1, 18, "a block number from 1 to 18"));
     fields.Problem("l", 2, "is a point too many");
     const std::vector<std::string> expected{
         "f.json: wheel.l[0].x: is not a number (expected a width)",
         "f.json: wheel.l[1]: is not an object (expected a thing {\"x\"})",
         "f.json: wheel.l[3]: is not a point (expected [x, y] in metres)",
+        "f.json: wheel.l[4]: is 4294967297 (expected a block number from 1 to 18)",
+        "f.json: wheel.l[2]: is not a whole number (expected a block number from 1 to 18)",
         "f.json: wheel.l[2]: is a point too many",
     };
     EXPECT_EQ(problems.lines, expected);
