@@ -83,12 +83,15 @@ private:
 
     /// The bounds of what places something in the block: within reach of the block origin.
     static JsonFields::Range Reach(const std::string& what) {
-        const std::string reach = "within ±" + Num(Polygon2D::MaxCoordinate) + " m of the block origin";
+        static const std::string reach = "within ±" + Num(Polygon2D::MaxCoordinate) + " m of the block origin";
         return {-Polygon2D::MaxCoordinate, Polygon2D::MaxCoordinate, false, what + " " + reach};
     }
 
     /// Each coordinate of a point in the block keeps within reach of the block origin.
-    static JsonFields::Range PointReach() { return Reach("a point"); }
+    static const JsonFields::Range& PointReach() {
+        static const JsonFields::Range reach = Reach("a point");
+        return reach;
+    }
 
     /// A number that places something in the block; one left out reads as `fallback` when given.
     static std::optional<float> Coordinate(const JsonFields& fields, const char* field, const std::string& expected,

@@ -104,6 +104,10 @@ void JsonFields::Problem(const char* field, std::size_t index, const std::string
     context.Problem(PathOf(field, index), what);
 }
 
+void JsonFields::Report(const Place& place, const std::string& what) const {
+    context.Problem(place.index ? PathOf(place.field, *place.index) : PathOf(place.field), what);
+}
+
 bool JsonFields::Has(const char* field) const { return object.is_object() && object.contains(field); }
 
 void JsonFields::Only(std::initializer_list<const char*> allowed, const std::string& kind) const {
@@ -147,48 +151,47 @@ JsonFields JsonFields::Object(const char* field) const {
     return JsonFields(v ? *v : empty, context, PathOf(field));
 }
 
-std::optional<float> JsonFields::FloatValue(const nlohmann::json& v, const std::string& where,
-                                            const std::string& expected, const Range& range) const {
+std::optional<float> JsonFields::FloatValue(const nlohmann::json& v, const Place& place, const std::string& expected,
+                                            const Range& range) const {
     const std::optional<float> value = ToFloat(v);
     if (!value) {
-        context.Problem(where, NumberProblem(v) + " (expected " + expected + ")");
+        Report(place, NumberProblem(v) + " (expected " + expected + ")");
         return std::nullopt;
     }
     if (!range.Holds(*value)) {
-        context.Problem(where,
-                        "is " + v.dump() + " (expected " + (range.expected.empty() ? expected : range.expected) + ")");
+        Report(place, "is " + v.dump() + " (expected " + (range.expected.empty() ? expected : range.expected) + ")");
         return std::nullopt;
     }
     return value;
 }
 
-std::optional<int> JsonFields::IntValue(const nlohmann::json& v, const std::string& where, int min, int max,
+std::optional<int> JsonFields::IntValue(const nlohmann::json& v, const Place& place, int min, int max,
                                         const std::string& expected) const {
     const std::optional<int> value = ToInt(v);
     if (!value || *value < min || *value > max) {
-        context.Problem(where, (v.is_number_integer() ? "is " + v.dump() : std::string("is not a whole number")) +
-                                   " (expected " + expected + ")");
+        Report(place, (v.is_number_integer() ? "is " + v.dump() : std::string("is not a whole number")) +
+                          " (expected " + expected + ")");
         return std::nullopt;
     }
     return value;
 }
 
-std::optional<bool> JsonFields::BoolValue(const nlohmann::json& v, const std::string& where,
+std::optional<bool> JsonFields::BoolValue(const nlohmann::json& v, const Place& place,
                                           const std::string& expected) const {
     if (!v.is_boolean()) {
-        context.Problem(where, "is not true or false (expected " + expected + ")");
+        Report(place, "is not true or false (expected " + expected + ")");
         return std::nullopt;
     }
     return v.get<bool>();
 }
 
-std::optional<Vector3> JsonFields::PointValue(const nlohmann::json& v, const std::string& where, bool allowZ,
+std::optional<Vector3> JsonFields::PointValue(const nlohmann::json& v, const Place& place, bool allowZ,
                                               const Range& range) const {
     const char* shape = allowZ ? "[x, y] or [x, y, z] in metres" : "[x, y] in metres";
     const bool numbers = v.is_array() && v.size() >= 2 && v.size() <= (allowZ ? 3u : 2u) &&
                          std::all_of(v.begin(), v.end(), [](const nlohmann::json& c) { return c.is_number(); });
     if (!numbers) {
-        context.Problem(where, std::string("is not a point (expected ") + shape + ")");
+        Report(place, std::string("is not a point (expected ") + shape + ")");
         return std::nullopt;
     }
     const std::string bounds = range.expected.empty() ? std::string(shape) : range.expected;
@@ -197,8 +200,8 @@ std::optional<Vector3> JsonFields::PointValue(const nlohmann::json& v, const std
     for (std::size_t i = 0; i < v.size(); ++i) {
         const std::optional<float> value = ToFloat(v[i]);
         if (!value || !range.Holds(*value)) {
-            context.Problem(where, std::string(axes[i]) + " " + (value ? "is " + v[i].dump() : NumberProblem(v[i])) +
-                                       " (expected " + bounds + ")");
+            Report(place, std::string(axes[i]) + " " + (value ? "is " + v[i].dump() : NumberProblem(v[i])) +
+                              " (expected " + bounds + ")");
             return std::nullopt;
         }
         c[i] = *value;
@@ -209,7 +212,7 @@ std::optional<Vector3> JsonFields::PointValue(const nlohmann::json& v, const std
 bool JsonFields::Float(const char* field, float& out, bool required) const {
     const nlohmann::json* v = Find(field, required);
     if (!v) return false;
-    const std::optional<float> value = FloatValue(*v, PathOf(field), AnyNumber, {});
+    const std::optional<float> value = FloatValue(*v, Place{field}, AnyNumber, {});
     if (!value) return false;
     out = *value;
     return true;
@@ -247,7 +250,7 @@ bool JsonFields::Int(const char* field, int& out, int min, int max, bool require
     const nlohmann::json* v = Find(field, required);
     if (!v) return false;
     const std::optional<int> value =
-        IntValue(*v, PathOf(field), min, max, "a whole number from " + Text(min) + " to " + Text(max));
+        IntValue(*v, Place{field}, min, max, "a whole number from " + Text(min) + " to " + Text(max));
     if (!value) return false;
     out = *value;
     return true;
@@ -256,7 +259,7 @@ bool JsonFields::Int(const char* field, int& out, int min, int max, bool require
 bool JsonFields::Bool(const char* field, bool& out, bool required) const {
     const nlohmann::json* v = Find(field, required);
     if (!v) return false;
-    const std::optional<bool> value = BoolValue(*v, PathOf(field), "a boolean");
+    const std::optional<bool> value = BoolValue(*v, Place{field}, "a boolean");
     if (!value) return false;
     out = *value;
     return true;
@@ -276,18 +279,18 @@ bool JsonFields::String(const char* field, std::string& out, bool required) cons
 std::optional<float> JsonFields::Float(const char* field, const std::string& expected, const Range& range,
                                        std::optional<float> fallback) const {
     const nlohmann::json* v = Find(field, !fallback, expected);
-    return v ? FloatValue(*v, PathOf(field), expected, range) : fallback;
+    return v ? FloatValue(*v, Place{field}, expected, range) : fallback;
 }
 
 std::optional<int> JsonFields::Int(const char* field, int min, int max, const std::string& expected) const {
     const nlohmann::json* v = Find(field, true, expected);
-    return v ? IntValue(*v, PathOf(field), min, max, expected) : std::nullopt;
+    return v ? IntValue(*v, Place{field}, min, max, expected) : std::nullopt;
 }
 
 std::optional<bool> JsonFields::Bool(const char* field, const std::string& expected,
                                      std::optional<bool> fallback) const {
     const nlohmann::json* v = Find(field, !fallback, expected);
-    return v ? BoolValue(*v, PathOf(field), expected) : fallback;
+    return v ? BoolValue(*v, Place{field}, expected) : fallback;
 }
 
 std::optional<std::string> JsonFields::Name(const char* field, const std::string& expected) const {
@@ -303,7 +306,7 @@ std::optional<std::string> JsonFields::Name(const char* field, const std::string
 std::optional<Vector3> JsonFields::Point(const char* field, bool allowZ, const std::string& expected,
                                          const Range& range) const {
     const nlohmann::json* v = Find(field, true, expected);
-    return v ? PointValue(*v, PathOf(field), allowZ, range) : std::nullopt;
+    return v ? PointValue(*v, Place{field}, allowZ, range) : std::nullopt;
 }
 
 std::optional<std::vector<Vector2>> JsonFields::Points(const char* field, std::size_t minimum,
@@ -318,7 +321,7 @@ std::optional<std::vector<Vector2>> JsonFields::Points(const char* field, std::s
     std::vector<Vector2> points;
     bool good = true;
     for (std::size_t i = 0; i < list->size(); ++i) {
-        if (const std::optional<Vector3> p = PointValue((*list)[i], PathOf(field, i), false, range)) {
+        if (const std::optional<Vector3> p = PointValue((*list)[i], Place{field, i}, false, range)) {
             points.push_back(p->XY());
         } else {
             good = false;
@@ -330,12 +333,12 @@ std::optional<std::vector<Vector2>> JsonFields::Points(const char* field, std::s
 
 std::optional<int> JsonFields::IntAt(const char* field, std::size_t index, int min, int max,
                                      const std::string& expected) const {
-    return IntValue(Element(field, index), PathOf(field, index), min, max, expected);
+    return IntValue(Element(field, index), Place{field, index}, min, max, expected);
 }
 
 std::optional<Vector3> JsonFields::PointAt(const char* field, std::size_t index, bool allowZ,
                                            const Range& range) const {
-    return PointValue(Element(field, index), PathOf(field, index), allowZ, range);
+    return PointValue(Element(field, index), Place{field, index}, allowZ, range);
 }
 
 std::optional<JsonFields> JsonFields::ObjectAt(const char* field, std::size_t index,

@@ -131,14 +131,21 @@ private:
     /// Element `index` of the list `field`, which the caller got from List.
     const nlohmann::json& Element(const char* field, std::size_t index) const;
 
-    // The checks of one value, whose problems are said of `path`.
-    std::optional<float> FloatValue(const nlohmann::json& value, const std::string& path, const std::string& expected,
+    /// Where a value stands: field `field` of this object, or element `index` of that list. Spelled
+    /// out as a path only when a problem is said of it.
+    struct Place {
+        const char* field;
+        std::optional<std::size_t> index = std::nullopt;
+    };
+    void Report(const Place& place, const std::string& what) const;
+
+    // The checks of one value, whose problems are said of `place`.
+    std::optional<float> FloatValue(const nlohmann::json& value, const Place& place, const std::string& expected,
                                     const Range& range) const;
-    std::optional<int> IntValue(const nlohmann::json& value, const std::string& path, int min, int max,
+    std::optional<int> IntValue(const nlohmann::json& value, const Place& place, int min, int max,
                                 const std::string& expected) const;
-    std::optional<bool> BoolValue(const nlohmann::json& value, const std::string& path,
-                                  const std::string& expected) const;
-    std::optional<Vector3> PointValue(const nlohmann::json& value, const std::string& path, bool allowZ,
+    std::optional<bool> BoolValue(const nlohmann::json& value, const Place& place, const std::string& expected) const;
+    std::optional<Vector3> PointValue(const nlohmann::json& value, const Place& place, bool allowZ,
                                       const Range& range) const;
 
     const nlohmann::json& object;
