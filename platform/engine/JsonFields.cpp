@@ -98,10 +98,10 @@ std::string JsonFields::PathOf(const char* field, std::size_t index) const {
     return PathOf(field) + "[" + std::to_string(index) + "]";
 }
 
-void JsonFields::Problem(const char* field, const std::string& what) const { context.Problem(PathOf(field), what); }
+void JsonFields::Problem(const char* field, const std::string& what) const { Report({field}, what); }
 
 void JsonFields::Problem(const char* field, std::size_t index, const std::string& what) const {
-    context.Problem(PathOf(field, index), what);
+    Report({field, index}, what);
 }
 
 void JsonFields::Report(const Place& place, const std::string& what) const {

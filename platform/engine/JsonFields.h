@@ -28,8 +28,9 @@ struct JsonRange {
     bool Holds(float value) const { return (aboveMin ? value > min : value >= min) && value <= max; }
 };
 
-/// Typed reads of one JSON object's fields, each reporting a missing or ill-typed field as one
-/// content problem ("file: path.field: what (expected ...)") and leaving `out` unchanged.
+/// Typed reads of one JSON object's fields and of its lists' elements, each reporting a missing,
+/// ill-typed or out-of-bounds value as one content problem ("file: path.field: what (expected
+/// ...)"): a read into `out` then leaves it unchanged, a read that gives an optional gives nothing.
 /// `path` prefixes field names so nested objects read "wheel.endState.motorSpeed".
 class JsonFields {
 public:
