@@ -250,6 +250,13 @@ TEST_F(RoadBlockReaderTest, BrokenBlocksAreRefusedWithOneLinePerProblem) {
         {"size hint scale",
          [](json& d) { d["sizeHints"][0]["scale"] = 2; },
          {"broken.json: sizeHints[0].scale: is 2 (expected the favoured wheel scale, 0 small to 1 big)"}},
+        {"size hint past the block with a scale too big",
+         [](json& d) {
+             d["sizeHints"][1]["to"] = 30;
+             d["sizeHints"][1]["scale"] = 2;
+         },
+         {"broken.json: sizeHints[1].scale: is 2 (expected the favoured wheel scale, 0 small to 1 big)",
+          "broken.json: sizeHints[1].to: is 30, beyond the end marker's x 24 (expected the zone to lie on the block)"}},
         // What the builders would refuse, or store as infinity, the reader refuses first.
         {"coin beyond a float",
          [](json& d) { d["coins"] = json::parse("[[3, 1e300]]"); },
