@@ -123,12 +123,11 @@ void SdlGlyphCache::DrawLabel(const ImmediateOverlay::Rect& box, std::string_vie
             break;
     }
 
-    const auto channel = [](float c) { return Platform::ToByte(c); };
     for (std::size_t i = 0; i < text.size();) {
         const Glyph& g = Find(pixelSize, NextCodepoint(text, i));
         if (g.texture) {
-            SDL_SetTextureColorMod(g.texture, channel(color.r), channel(color.g), channel(color.b));
-            SDL_SetTextureAlphaMod(g.texture, channel(color.a));
+            SDL_SetTextureColorMod(g.texture, ToByte(color.r), ToByte(color.g), ToByte(color.b));
+            SDL_SetTextureAlphaMod(g.texture, ToByte(color.a));
             const SDL_FRect dst{x, y, static_cast<float>(g.width), static_cast<float>(g.height)};
             SDL_RenderCopyF(renderer, g.texture, nullptr, &dst);
         }

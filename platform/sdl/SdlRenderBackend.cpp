@@ -1,5 +1,6 @@
 #include "platform/sdl/SdlRenderBackend.h"
 
+#include "platform/engine/Color.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Scene.h"
 #include "platform/render/PngFile.h"
@@ -19,8 +20,6 @@ namespace Platform {
 namespace {
 
 constexpr int kMaxOffscreenSide = 16384;
-
-Uint8 Channel(float c) { return static_cast<Uint8>(std::clamp(c, 0.0f, 1.0f) * 255.0f + 0.5f); }
 
 // The corners of a label's raster placed at `dst` (upright), turned with the label's rect about
 // the rect's centre: top-left, top-right, bottom-right, bottom-left as x, y pairs.
@@ -199,7 +198,7 @@ void SdlRenderBackend::DrawFrame(Scene& scene, const Camera* camera) {
     // A backdrop whose first layer fills the frame paints every pixel the clear would.
     if (!backdrop || !BackdropCovers(*backdrop)) {
         SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_NONE);
-        SDL_SetRenderDrawColor(renderer, Channel(background.r), Channel(background.g), Channel(background.b), 255);
+        SDL_SetRenderDrawColor(renderer, ToByte(background.r), ToByte(background.g), ToByte(background.b), 255);
         // Clearing ignores the clip rectangle; a partial frame fills only its part.
         if (whole) {
             SDL_RenderClear(renderer);
@@ -472,15 +471,15 @@ void SdlRenderBackend::DrawText(const CanvasGeometryBuilder::TextItem& item) {
     }
     const Color color = item.text->GetColor();
     if (item.IsUpright()) {
-        SDL_SetTextureColorMod(raster->texture, Channel(color.r), Channel(color.g), Channel(color.b));
-        SDL_SetTextureAlphaMod(raster->texture, Channel(color.a));
+        SDL_SetTextureColorMod(raster->texture, ToByte(color.r), ToByte(color.g), ToByte(color.b));
+        SDL_SetTextureAlphaMod(raster->texture, ToByte(color.a));
         SDL_RenderCopyF(renderer, raster->texture, nullptr, &dst);
         return;
     }
     // Turned with its rect about the rect's centre; the tint rides on the corners.
     SDL_SetTextureColorMod(raster->texture, 255, 255, 255);
     SDL_SetTextureAlphaMod(raster->texture, 255);
-    const SDL_Color tint{Channel(color.r), Channel(color.g), Channel(color.b), Channel(color.a)};
+    const SDL_Color tint{ToByte(color.r), ToByte(color.g), ToByte(color.b), ToByte(color.a)};
     float xy[8];
     TurnedCorners(item, dst, xy);
     SDL_Vertex corners[4];
