@@ -7,6 +7,7 @@
 #include "platform/render/RenderSettings.h"
 #include "platform/sdl/SdlFontCache.h"
 #include "platform/sdl/SdlGlyphCache.h"
+#include "platform/sdl/SdlTextAlignment.h"
 #include "platform/sdl/SdlTextCache.h"
 #include "platform/sdl/SdlTextureCache.h"
 
@@ -44,37 +45,9 @@ int PixelSizeOf(const CanvasGeometryBuilder::TextItem& item) {
 SDL_FRect PlaceText(const CanvasGeometryBuilder::TextItem& item, const SdlTextCache::Raster& raster) {
     const float w = static_cast<float>(raster.width) * item.scaleX;
     const float h = static_cast<float>(raster.height) * item.scaleY;
-    float x = item.x;
-    float y = item.y;
-    switch (item.text->GetAlignment()) {
-        case TextAlignment::UpperCenter:
-        case TextAlignment::MiddleCenter:
-        case TextAlignment::LowerCenter:
-            x += (item.width - w) * 0.5f;
-            break;
-        case TextAlignment::UpperRight:
-        case TextAlignment::MiddleRight:
-        case TextAlignment::LowerRight:
-            x += item.width - w;
-            break;
-        default:
-            break;
-    }
-    switch (item.text->GetAlignment()) {
-        case TextAlignment::MiddleLeft:
-        case TextAlignment::MiddleCenter:
-        case TextAlignment::MiddleRight:
-            y += (item.height - h) * 0.5f;
-            break;
-        case TextAlignment::LowerLeft:
-        case TextAlignment::LowerCenter:
-        case TextAlignment::LowerRight:
-            y += item.height - h;
-            break;
-        default:
-            break;
-    }
-    return SDL_FRect{x, y, w, h};
+    const TextCell cell = CellOf(item.text->GetAlignment());
+    return SDL_FRect{item.x + (item.width - w) * cell.AcrossShare(), item.y + (item.height - h) * cell.DownShare(), w,
+                     h};
 }
 
 }  // namespace
