@@ -420,13 +420,15 @@ void Autoplay::SampleRace() {
     sample.time = static_cast<float>(runtime.GetScene().GetTime().time - raceStart);
     sample.opponentMultiplier = opponent->GetSpeedMutliplier();
     sample.gapMeters = opponent->GetPositionX() - player->GetPositionX();
+    sample.playerMeters = player->GetPositionX();
     trace.push_back(sample);
 }
 
 void Autoplay::WriteTrace(const AttemptResult& attempt, std::FILE* file, bool header) {
-    if (header) std::fprintf(file, "level,time,multiplier,gap\n");
+    if (header) std::fprintf(file, "level,time,multiplier,gap,player_x\n");
     for (const RaceSample& s : attempt.trace)
-        std::fprintf(file, "%d,%.3f,%.4f,%.3f\n", attempt.level, s.time, s.opponentMultiplier, s.gapMeters);
+        std::fprintf(file, "%d,%.3f,%.4f,%.3f,%.3f\n", attempt.level, s.time, s.opponentMultiplier, s.gapMeters,
+                     s.playerMeters);
 }
 
 int Autoplay::RestingTileIndex() const {

@@ -46,6 +46,8 @@ struct RaceSample {
     float opponentMultiplier = 0.0f;
     /// Opponent x minus player x, in metres: positive while the opponent is ahead.
     float gapMeters = 0.0f;
+    /// How far the player has come along the track, in metres.
+    float playerMeters = 0.0f;
 };
 
 /// One finished level attempt, as the bot reports it.

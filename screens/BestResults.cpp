@@ -1,5 +1,6 @@
 #include "screens/BestResults.h"
 
+#include "screens/Palette.h"
 #include "screens/ScreenLayout.h"
 
 #include "game/levels/LevelsManager.h"
@@ -22,6 +23,9 @@ namespace Velomire::UI {
 
 namespace {
 
+using Palette::kGold;
+using Palette::kPanel;
+using Palette::kWhite;
 using Platform::PlayerSettings;
 using Quarnix::Callback;
 using Quarnix::Events;
@@ -32,10 +36,6 @@ constexpr int kNoTime = std::numeric_limits<int>::max();
 void SetLine(Platform::Text* line, const std::string& text) {
     if (line) line->SetText(text);
 }
-
-constexpr Platform::Color kPanel{0.05f, 0.07f, 0.13f, 0.88f};
-constexpr Platform::Color kWhite{1.0f, 1.0f, 1.0f, 1.0f};
-constexpr Platform::Color kGold{0.97f, 0.77f, 0.19f, 1.0f};
 
 }  // namespace
 

@@ -1,5 +1,7 @@
 #include "screens/Garage.h"
 
+#include "screens/Palette.h"
+
 #include "game/economy/CoinsManager.h"
 #include "game/vehicles/Character.h"
 #include "game/vehicles/PlayerManager.h"
@@ -14,11 +16,11 @@ namespace Velomire::UI {
 
 namespace {
 
+using Palette::kWhite;
 using Quarnix::Callback;
 using Quarnix::Events;
 
-constexpr Platform::Color kWhite{1.0f, 1.0f, 1.0f, 1.0f};
-constexpr Platform::Color kWornRim{0.97f, 0.77f, 0.19f, 1.0f};
+constexpr Platform::Color kWornRim = Palette::kGold;
 constexpr Platform::Color kWornText{0.3f, 0.85f, 0.5f, 1.0f};
 
 void Tint(Platform::Image* image, Platform::Color colour) {

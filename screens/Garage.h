@@ -3,6 +3,7 @@
 #include "screens/LookCatalogue.h"
 #include "screens/LookPainter.h"
 #include "screens/LookShop.h"
+#include "screens/Palette.h"
 
 #include "framework/ui/CanvasElement.h"
 
@@ -64,7 +65,7 @@ public:
     Platform::Color builtHelmet;
 
     /// Muted price colour when the balance is short, and the usual one.
-    static constexpr Platform::Color PriceColour{0.97f, 0.77f, 0.19f, 1.0f};
+    static constexpr Platform::Color PriceColour = Palette::kGold;
     static constexpr Platform::Color MutedPriceColour{0.55f, 0.56f, 0.6f, 1.0f};
 
     /// PreReset paints the wheel and closes the garage at once; CountdownStarted closes it.

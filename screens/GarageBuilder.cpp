@@ -2,6 +2,7 @@
 
 #include "screens/Garage.h"
 #include "screens/LookCatalogue.h"
+#include "screens/Palette.h"
 #include "screens/ScreenLayout.h"
 
 #include "framework/ui/ButtonColor.h"
@@ -24,14 +25,14 @@ using Platform::SceneObject;
 using Platform::Vector2;
 using Shape = Platform::Image::Shape;
 using Place = ScreenLayout::Place;
+using Palette::kClear;
+using Palette::kGo;
+using Palette::kGold;
+using Palette::kPanel;
+using Palette::kWhite;
 
-constexpr Color kWhite{1.0f, 1.0f, 1.0f, 1.0f};
-constexpr Color kClear{1.0f, 1.0f, 1.0f, 0.0f};
 constexpr Color kBackdrop{0.06f, 0.08f, 0.15f, 1.0f};
-constexpr Color kPanel{0.05f, 0.07f, 0.13f, 0.88f};
 constexpr Color kCard{0.12f, 0.15f, 0.25f, 1.0f};
-constexpr Color kGold{0.97f, 0.77f, 0.19f, 1.0f};
-constexpr Color kGo{0.22f, 0.76f, 0.45f, 1.0f};
 constexpr Color kSkin{0.96f, 0.76f, 0.6f, 1.0f};
 constexpr Color kSeat{0.1f, 0.1f, 0.1f, 1.0f};
 constexpr Color kMuted{0.7f, 0.72f, 0.78f, 1.0f};

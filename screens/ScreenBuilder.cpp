@@ -8,6 +8,7 @@
 #include "screens/GarageBuilder.h"
 #include "screens/LookCatalogue.h"
 #include "screens/Lose.h"
+#include "screens/Palette.h"
 #include "screens/PlateFitsLabel.h"
 #include "screens/Progress.h"
 #include "screens/ProgressBar.h"
@@ -48,16 +49,16 @@ using Platform::SceneObject;
 using Platform::Vector2;
 using Shape = Platform::Image::Shape;
 using Place = ScreenLayout::Place;
+using Palette::kClear;
+using Palette::kGo;
+using Palette::kGold;
+using Palette::kPanel;
+using Palette::kWhite;
 
-constexpr Color kWhite{1.0f, 1.0f, 1.0f, 1.0f};
-constexpr Color kClear{1.0f, 1.0f, 1.0f, 0.0f};
 constexpr Color kCurtain{0.08f, 0.09f, 0.16f, 1.0f};
-constexpr Color kPanel{0.05f, 0.07f, 0.13f, 0.88f};
 // Every HUD plate wears a white rim: the dark fill stands out on light skies, the rim on dark ones.
 constexpr float kRim = 8.0f;
 constexpr Color kDim{0.0f, 0.0f, 0.0f, 1.0f};
-constexpr Color kGold{0.97f, 0.77f, 0.19f, 1.0f};
-constexpr Color kGo{0.22f, 0.76f, 0.45f, 1.0f};
 constexpr Color kRetry{0.94f, 0.54f, 0.14f, 1.0f};
 constexpr Color kTrack{0.05f, 0.07f, 0.13f, 0.6f};
 constexpr Color kIcon{0.93f, 0.94f, 0.97f, 1.0f};

@@ -2,6 +2,7 @@
 
 #include "screens/InfoText.h"
 #include "screens/LookCatalogue.h"
+#include "screens/Palette.h"
 #include "screens/ScreenLayout.h"
 #include "screens/ScreenSettings.h"
 
@@ -14,7 +15,7 @@ namespace Velomire::UI {
 
 namespace {
 
-constexpr Platform::Color kCoinGold{0.97f, 0.77f, 0.19f, 1.0f};
+constexpr Platform::Color kCoinGold = Palette::kGold;
 
 /// Anchored at the parent's lower-left corner, so an anchored position reads as a canvas point
 /// of a full-screen parent.

@@ -484,10 +484,22 @@
     }
     // A page that reloads itself lets go of the lock as it unloads, which the browser may not
     // have taken in yet: a short wait tells that from another tab holding it.
+    waitForLock(RELOAD_WAIT_MS, function () {
+      if (wanted) {
+        takeOver();
+      } else {
+        showElsewhere(false);
+      }
+    });
+  }
+
+  // Asks for the lock and holds the game with it once granted; gives up after `waitMs` and runs
+  // `notGranted`. A lock that was held and then lost (stolen by another tab) is lockTaken's.
+  function waitForLock(waitMs, notGranted) {
     const controller = new AbortController();
     const timer = setTimeout(function () {
       controller.abort();
-    }, RELOAD_WAIT_MS);
+    }, waitMs);
     let got = false;
     navigator.locks.request(LOCK, { signal: controller.signal }, function () {
       got = true;
@@ -496,10 +508,8 @@
     }).catch(function () {
       if (got) {
         lockTaken();
-      } else if (wanted) {
-        takeOver();
       } else {
-        showElsewhere(false);
+        notGranted();
       }
     });
   }
@@ -509,20 +519,7 @@
   function takeOver() {
     showElsewhere(true);
     if (channel) channel.postMessage({ kind: "take-over", from: tabId });
-    const controller = new AbortController();
-    const timer = setTimeout(function () {
-      controller.abort();
-    }, TAKE_OVER_WAIT_MS);
-    let got = false;
-    navigator.locks.request(LOCK, { signal: controller.signal }, function () {
-      got = true;
-      clearTimeout(timer);
-      return holdLock();
-    }).catch(function () {
-      if (got) {
-        lockTaken();
-        return;
-      }
+    waitForLock(TAKE_OVER_WAIT_MS, function () {
       navigator.locks.request(LOCK, { steal: true }, holdLock).catch(lockTaken);
     });
   }

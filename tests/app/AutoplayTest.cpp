@@ -144,7 +144,8 @@ TEST_F(AutoplayTest, TheTraceFollowsTheOpponentFromTheStartUntilItReachesTheEnd)
         Velomire::Character* opponent = Velomire::OpponentManager::GetOpponent();
         if (Velomire::GameManager::IsGameStarted() &&
             opponent->GetPositionX() <= Velomire::GenerationManager::GetLevelLength())
-            seen.push_back({0.0f, opponent->GetSpeedMutliplier(), opponent->GetPositionX() - player->GetPositionX()});
+            seen.push_back({0.0f, opponent->GetSpeedMutliplier(), opponent->GetPositionX() - player->GetPositionX(),
+                            player->GetPositionX()});
         return true;
     });
     std::FILE* traceFile = std::tmpfile();
@@ -162,21 +163,24 @@ TEST_F(AutoplayTest, TheTraceFollowsTheOpponentFromTheStartUntilItReachesTheEnd)
     for (std::size_t i = 0; i < trace.size(); ++i) {
         EXPECT_FLOAT_EQ(trace[i].opponentMultiplier, seen[i].opponentMultiplier) << "frame " << i;
         EXPECT_FLOAT_EQ(trace[i].gapMeters, seen[i].gapMeters) << "frame " << i;
+        EXPECT_FLOAT_EQ(trace[i].playerMeters, seen[i].playerMeters) << "frame " << i;
     }
 
     std::rewind(traceFile);
     char line[128];
     ASSERT_NE(std::fgets(line, sizeof line, traceFile), nullptr);
-    EXPECT_STREQ(line, "level,time,multiplier,gap\n");
+    EXPECT_STREQ(line, "level,time,multiplier,gap,player_x\n");
     std::size_t rows = 0;
     int level = 0;
     float time = 0.0f;
     float multiplier = 0.0f;
     float gap = 0.0f;
+    float playerX = 0.0f;
     while (std::fgets(line, sizeof line, traceFile)) {
-        ASSERT_EQ(std::sscanf(line, "%d,%f,%f,%f", &level, &time, &multiplier, &gap), 4) << line;
+        ASSERT_EQ(std::sscanf(line, "%d,%f,%f,%f,%f", &level, &time, &multiplier, &gap, &playerX), 5) << line;
         EXPECT_EQ(level, 1);
         EXPECT_NEAR(multiplier, trace[rows].opponentMultiplier, 1e-4f);
+        EXPECT_NEAR(playerX, trace[rows].playerMeters, 1e-3f);
         ++rows;
     }
     EXPECT_EQ(rows, trace.size());
