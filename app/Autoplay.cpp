@@ -10,17 +10,11 @@
 #include "screens/Start.h"
 #include "screens/Success.h"
 
-#include "game/camera/MainCamera.h"
-#include "game/economy/CoinsManager.h"
 #include "game/flow/GameManager.h"
-#include "game/levels/GenerationManager.h"
-#include "game/levels/LevelRoadBlock.h"
 #include "game/levels/LevelsManager.h"
 #include "game/vehicles/Character.h"
 #include "game/vehicles/CharacterWheelScaler.h"
-#include "game/vehicles/FinishCoinCollectTile.h"
 #include "game/vehicles/InputManager.h"
-#include "game/vehicles/OpponentManager.h"
 #include "game/vehicles/PlayerManager.h"
 #include "game/vehicles/Touchpad.h"
 
@@ -28,13 +22,12 @@
 #include "framework/ui/ButtonColor.h"
 
 #include "platform/engine/Log.h"
-#include "platform/physics/RigidBody2D.h"
-#include "platform/render/Camera.h"
 #include "platform/ui/EventSystem.h"
 #include "platform/ui/PointerEventData.h"
 
 #include <algorithm>
 #include <cmath>
+#include <string>
 
 namespace Velomire::App {
 
@@ -45,29 +38,10 @@ using Quarnix::Events;
 
 // How long the bot looks at the start screen before its first press, in real seconds.
 constexpr double kStartScreenSeconds = 0.5;
-// How finely and how far the bot follows the road into the picture, in metres.
-constexpr float kViewStepMetres = 1.0f;
-constexpr float kFurthestReadMetres = 250.0f;
 // Scale differences below this are not worth a drag.
 constexpr float kScaleTolerance = 0.02f;
 
 }  // namespace
-
-std::string AttemptResult::ToJsonLine() const {
-    auto number = [](const std::optional<double>& value) -> std::string {
-        if (!value || !std::isfinite(*value)) return "null";
-        char text[32];
-        std::snprintf(text, sizeof text, "%.2f", *value);
-        return text;
-    };
-    char buffer[256];
-    std::snprintf(buffer, sizeof buffer,
-                  "{\"level\":%d,\"result\":\"%s\",\"coins_on_level\":%d,\"coins_total\":%d,\"race_time\":%.2f,"
-                  "\"tile\":%d,\"lead_m\":%s,\"cross_speed\":%s}",
-                  level, won ? "win" : "lose", coinsOnLevel, coinsTotal, raceTime, tile, number(leadMeters).c_str(),
-                  number(crossSpeed).c_str());
-    return buffer;
-}
 
 Autoplay::Autoplay(GameRuntime& r, std::unique_ptr<BotStrategy> s) : runtime(r), strategy(std::move(s)) {
     Events::GameStarted += Callback<>::Bind<&Autoplay::OnGameStarted>(this);
@@ -87,34 +61,19 @@ Autoplay::~Autoplay() {
 
 void Autoplay::OnGameStarted() {
     raceStart = runtime.GetScene().GetTime().time;
-    blocks.clear();
-    runtime.GetScene().FindComponents(blocks);
+    perception.ReadRoad(runtime.GetScene());
     resultIn = false;
-    leadMeters.reset();
-    crossSpeed.reset();
-    trace.clear();
-    traceClosed = false;
+    race.Start();
     inFlightScale = 0.0f;
     EnterPhase(Phase::Racing);
 }
 
-void Autoplay::NoteFirstCrossing() {
-    if (leadMeters) return;
-    Character* player = PlayerManager::GetPlayer();
-    Character* opponent = OpponentManager::GetOpponent();
-    if (player && opponent) leadMeters = player->GetPositionX() - opponent->GetPositionX();
-}
-
 void Autoplay::OnPlayerReachedFinish() {
-    if (phase != Phase::Racing) return;
-    NoteFirstCrossing();
-    Character* player = PlayerManager::GetPlayer();
-    if (auto* body = player ? player->GetComponent<Platform::RigidBody2D>() : nullptr)
-        crossSpeed = body->GetLinearVelocity().Length();
+    if (phase == Phase::Racing) race.PlayerCrossed();
 }
 
 void Autoplay::OnOpponentReachedFinish() {
-    if (phase == Phase::Racing) NoteFirstCrossing();
+    if (phase == Phase::Racing) race.OpponentCrossed();
 }
 
 void Autoplay::OnGameSucceed() {
@@ -138,18 +97,18 @@ bool Autoplay::FindScreens() {
     return events && splash && start && success && lose && touchpad;
 }
 
-bool Autoplay::Play(int attempts, std::FILE* report) {
-    if (!Begin(report)) return false;
+bool Autoplay::Play(int attempts, std::FILE* lines) {
+    if (!Begin(lines)) return false;
     Progress progress;
     while ((progress = Step(attempts)) == Progress::Playing) {
         if (afterFrame && !afterFrame()) break;
     }
-    out = nullptr;
+    report.SetLines(nullptr);
     return progress != Progress::Stuck && allFinished;
 }
 
-bool Autoplay::Begin(std::FILE* report) {
-    out = report;
+bool Autoplay::Begin(std::FILE* lines) {
+    report.SetLines(lines);
     allFinished = true;
     if (!FindScreens()) {
         Platform::Log::Error(
@@ -170,7 +129,7 @@ Autoplay::Progress Autoplay::Step(int attempts) {
     } else {
         runtime.Frame();
     }
-    if (phase == Phase::Racing && !resultIn) SampleRace();
+    if (phase == Phase::Racing && !resultIn) race.Sample(static_cast<float>(time.time - raceStart));
     if (phase == Phase::Racing && !resultIn && time.time - raceStart > kMaxRaceSeconds) {
         Platform::Log::Error("autoplay: level " + std::to_string(LevelsManager::GetLevel()) +
                              " did not finish within " + std::to_string(static_cast<int>(kMaxRaceSeconds)) +
@@ -226,26 +185,8 @@ bool Autoplay::Frame() {
         case Phase::Racing:
             if (resultIn) {
                 if (fingerDown) ReleaseTouchpad();
-                AttemptResult r;
-                r.level = LevelsManager::GetLevel();
-                r.won = resultWon;
-                r.coinsOnLevel = CoinsManager::GetCoinsCountOnLevel();
-                r.coinsTotal = CoinsManager::GetCoinsCount();
-                r.raceTime = time.time - raceStart;
-                r.tile = RestingTileIndex();
-                r.leadMeters = leadMeters;
-                r.crossSpeed = crossSpeed;
-                r.trace = std::move(trace);
-                trace.clear();
-                if (out) {
-                    std::fprintf(out, "%s\n", r.ToJsonLine().c_str());
-                    std::fflush(out);
-                }
-                if (traceOut) {
-                    WriteTrace(r, traceOut, !traceHeaderWritten);
-                    traceHeaderWritten = true;
-                    std::fflush(traceOut);
-                }
+                AttemptResult r = race.Finish(resultWon, time.time - raceStart);
+                report.Write(r);
                 results.push_back(std::move(r));
                 EnterPhase(Phase::Result);
                 break;
@@ -272,18 +213,7 @@ bool Autoplay::Frame() {
 }
 
 BotView Autoplay::CurrentView() const {
-    BotView view;
-    Character* player = PlayerManager::GetPlayer();
-    if (!player) return view;
-    auto* scaler = player->GetComponent<CharacterWheelScaler>();
-    auto* body = player->GetComponent<Platform::RigidBody2D>();
-    view.time = static_cast<float>(runtime.GetScene().GetTime().time - raceStart);
-    view.playerX = player->GetPositionX();
-    view.playerSpeed = body ? body->GetLinearVelocity().x : 0.0f;
-    view.playerScale = scaler ? scaler->GetScale() : 1.0f;
-    view.viewAheadX = ViewAheadX(view.playerX);
-    view.favouredScaleAt = [this](float x) { return FavouredScaleAt(x); };
-    return view;
+    return perception.See(static_cast<float>(runtime.GetScene().GetTime().time - raceStart));
 }
 
 void Autoplay::Steer() {
@@ -305,61 +235,6 @@ void Autoplay::Steer() {
     if (!fingerDown) PressTouchpad();
     inFlightScale = std::clamp(difference, -FingerDrag::kMaxScalePerFrame, FingerDrag::kMaxScalePerFrame);
     DragTouchpad(dy);
-}
-
-float Autoplay::FavouredScaleAt(float worldX) const {
-    for (const LevelRoadBlock* block : blocks) {
-        if (!block->GetObject().IsActiveInHierarchy()) continue;
-        const Platform::Transform& t = block->GetTransform();
-        for (const LevelRoadBlock::SizeHint& hint : block->GetSizeHints()) {
-            float from = t.TransformPoint({hint.from, 0.0f, 0.0f}).x;
-            float to = t.TransformPoint({hint.to, 0.0f, 0.0f}).x;
-            if (worldX < std::min(from, to) || worldX >= std::max(from, to)) continue;
-            return OnScreen({worldX, RoadHeightAt(*block, worldX), 0.0f}) ? hint.scale : -1.0f;
-        }
-    }
-    return -1.0f;
-}
-
-float Autoplay::RoadHeightAt(const LevelRoadBlock& block, float worldX) {
-    // The road runs from the block's origin to its end marker; between them a straight line is
-    // near enough to tell whether the road there is on screen.
-    const Platform::Vector3 start = block.GetTransform().GetPosition();
-    if (!block.endPosition) return start.y;
-    const Platform::Vector3 end = block.endPosition->GetPosition();
-    if (end.x == start.x) return start.y;
-    const float along = std::clamp((worldX - start.x) / (end.x - start.x), 0.0f, 1.0f);
-    return start.y + (end.y - start.y) * along;
-}
-
-bool Autoplay::OnScreen(Platform::Vector3 world) {
-    const Platform::Camera* camera = MainCamera::Camera();
-    if (!camera) return true;
-    const Platform::Vector3 v = camera->WorldToViewportPoint(world);
-    return v.z >= camera->GetNearClipPlane() && v.z <= camera->GetFarClipPlane() && v.x >= 0.0f && v.x <= 1.0f &&
-           v.y >= 0.0f && v.y <= 1.0f;
-}
-
-float Autoplay::ViewAheadX(float wheelX) const {
-    // Walk along the road from the wheel until it leaves the picture: whatever the framing (side
-    // on, or looking down the track), that is as far as a player can read it.
-    float seen = wheelX;
-    for (float x = wheelX + kViewStepMetres; x <= wheelX + kFurthestReadMetres; x += kViewStepMetres) {
-        const LevelRoadBlock* block = BlockAt(x);
-        if (!block || !OnScreen({x, RoadHeightAt(*block, x), 0.0f})) break;
-        seen = x;
-    }
-    return seen;
-}
-
-const LevelRoadBlock* Autoplay::BlockAt(float worldX) const {
-    for (const LevelRoadBlock* block : blocks) {
-        if (!block->GetObject().IsActiveInHierarchy() || !block->endPosition) continue;
-        const float from = block->GetTransform().GetPosition().x;
-        const float to = block->endPosition->GetPosition().x;
-        if (worldX >= std::min(from, to) && worldX < std::max(from, to)) return block;
-    }
-    return nullptr;
 }
 
 void Autoplay::Shop() {
@@ -404,38 +279,6 @@ void Autoplay::DragTouchpad(float dy) {
     fingerAt = fingerAt + e.delta;
     e.position = fingerAt;
     events->OnPointerDrag(e);
-}
-
-void Autoplay::SampleRace() {
-    if (traceClosed) return;
-    Character* player = PlayerManager::GetPlayer();
-    Character* opponent = OpponentManager::GetOpponent();
-    if (!player || !opponent) return;
-    // Past the end the opponent brakes on the tiles; that is no longer its race pace.
-    if (opponent->GetPositionX() > GenerationManager::GetLevelLength()) {
-        traceClosed = true;
-        return;
-    }
-    RaceSample sample;
-    sample.time = static_cast<float>(runtime.GetScene().GetTime().time - raceStart);
-    sample.opponentMultiplier = opponent->GetSpeedMutliplier();
-    sample.gapMeters = opponent->GetPositionX() - player->GetPositionX();
-    sample.playerMeters = player->GetPositionX();
-    trace.push_back(sample);
-}
-
-void Autoplay::WriteTrace(const AttemptResult& attempt, std::FILE* file, bool header) {
-    if (header) std::fprintf(file, "level,time,multiplier,gap,player_x\n");
-    for (const RaceSample& s : attempt.trace)
-        std::fprintf(file, "%d,%.3f,%.4f,%.3f,%.3f\n", attempt.level, s.time, s.opponentMultiplier, s.gapMeters,
-                     s.playerMeters);
-}
-
-int Autoplay::RestingTileIndex() const {
-    Character* player = PlayerManager::GetPlayer();
-    if (!player || !player->GetFinishCoinCollectTile()) return -1;
-    // Tile k pays 600 + 50 k coins.
-    return (player->GetFinishCoinCollectTile()->GetCoinsCount() - 600) / 50;
 }
 
 }  // namespace Velomire::App

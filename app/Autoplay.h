@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/BotPerception.h"
+#include "app/BotReport.h"
 #include "app/BotStrategy.h"
 
 #include "platform/engine/Vector2.h"
@@ -7,15 +9,12 @@
 #include <cstdio>
 #include <functional>
 #include <memory>
-#include <optional>
-#include <string>
 #include <utility>
 #include <vector>
 
 namespace Platform {
 class EventSystem;
-struct Vector3;
-}  // namespace Platform
+}
 
 namespace Quarnix::UI {
 class ButtonColor;
@@ -23,7 +22,6 @@ class ButtonColor;
 
 namespace Velomire {
 class InputManager;
-class LevelRoadBlock;
 class Touchpad;
 }  // namespace Velomire
 
@@ -37,42 +35,6 @@ class Success;
 namespace Velomire::App {
 
 class GameRuntime;
-
-/// The duel at one frame of a race: how hard the opponent is driven and where it is.
-struct RaceSample {
-    /// Game seconds since the start signal.
-    float time = 0.0f;
-    /// The opponent's speed multiplier.
-    float opponentMultiplier = 0.0f;
-    /// Opponent x minus player x, in metres: positive while the opponent is ahead.
-    float gapMeters = 0.0f;
-    /// How far the player has come along the track, in metres.
-    float playerMeters = 0.0f;
-};
-
-/// One finished level attempt, as the bot reports it.
-struct AttemptResult {
-    int level = 0;
-    bool won = false;
-    int coinsOnLevel = 0;
-    int coinsTotal = 0;
-    /// Game seconds from the start signal to the result.
-    double raceTime = 0.0;
-    /// Index 0..20 of the finish tile the wheel rested on; -1 when it never reached one.
-    int tile = -1;
-    /// Player x minus opponent x, in metres, at the moment the first wheel crossed the end of the
-    /// track: positive when the player led. Absent when neither crossed (an abandoned race).
-    std::optional<double> leadMeters;
-    /// The player's speed in m/s as it crossed the end; absent when it never crossed.
-    std::optional<double> crossSpeed;
-    /// Every frame from the start signal until the opponent reached the end of the track (or the
-    /// result came first); not part of the JSON line.
-    std::vector<RaceSample> trace;
-
-    /// {"level":L,"result":"win"|"lose","coins_on_level":C,"coins_total":T,"race_time":S,"tile":K,
-    ///  "lead_m":M,"cross_speed":V}; a value never measured is written as null.
-    std::string ToJsonLine() const;
-};
 
 /// Plays level attempts headless the way a player would, through the interface's event system
 /// like a finger on the glass: once the splash has lifted and the start screen shows, it presses
@@ -100,14 +62,13 @@ public:
     /// Sets how a frame is run: a window runs it on real time after taking its input.
     void SetRunFrame(RunFrame hook) { runFrame = std::move(hook); }
     /// Where each attempt's trace goes as the attempt ends, as CSV rows
-    /// "level,time,multiplier,gap" (see RaceSample) under one header; nullptr (the default) for nowhere.
-    void SetTraceOut(std::FILE* file) { traceOut = file; }
+    /// "level,time,multiplier,gap,player_x" (see RaceSample) under one header; nullptr (the default)
+    /// for nowhere.
+    void SetTraceOut(std::FILE* file) { report.SetTrace(file); }
     /// When on, each time the start screen is up the bot first buys, cheapest first, every look of
     /// the garage its coins cover, through the garage's shop as a tap on a card would. Off by default,
     /// so a bot's runs stay as they were.
     void SetShopping(bool on) { shopping = on; }
-    /// Writes the header and rows of one attempt's trace.
-    static void WriteTrace(const AttemptResult& attempt, std::FILE* file, bool header);
 
     /// Plays `attempts` attempts, writing one JSON line per attempt to `out`, each flushed as its
     /// attempt ends, so a run stopped half-way has reported every attempt it finished. Returns
@@ -133,8 +94,6 @@ private:
     void OnGameLosed();
     void OnPlayerReachedFinish();
     void OnOpponentReachedFinish();
-    /// Notes the lead the first time a wheel crosses the end in this race.
-    void NoteFirstCrossing();
     /// One frame of the bot; false once the game is stuck (an error has been logged).
     bool Frame();
     bool FindScreens();
@@ -145,40 +104,23 @@ private:
     void Shop();
     void EnterPhase(Phase next);
     void Steer();
-    /// The size the road asks for at world x, read only where that road is on screen.
-    float FavouredScaleAt(float worldX) const;
-    static float RoadHeightAt(const LevelRoadBlock& block, float worldX);
-    /// Whether the game camera shows a world point, as it frames the race right now.
-    static bool OnScreen(Platform::Vector3 world);
-    /// World x of the furthest road ahead of the wheel that the camera shows without a break.
-    float ViewAheadX(float wheelX) const;
-    /// The active block whose road runs through world x, or nullptr.
-    const LevelRoadBlock* BlockAt(float worldX) const;
     void PressTouchpad();
     void ReleaseTouchpad();
     void DragTouchpad(float dy);
     /// Presses and lifts a finger at a screen point, as a tap.
     void Tap(Platform::Vector2 screenPoint);
     Platform::Vector2 TouchpadPoint() const;
-    int RestingTileIndex() const;
-    /// Adds this frame to the race's trace while the opponent is still short of the end.
-    void SampleRace();
 
     GameRuntime& runtime;
     std::unique_ptr<BotStrategy> strategy;
     AfterFrame afterFrame;
     RunFrame runFrame;
-    std::FILE* out = nullptr;
+    AttemptReport report;
+    RaceRecorder race;
     bool allFinished = true;
     std::vector<AttemptResult> results;
-    std::optional<double> leadMeters;
-    std::optional<double> crossSpeed;
-    std::vector<RaceSample> trace;
-    bool traceClosed = false;
-    std::FILE* traceOut = nullptr;
     bool shopping = false;
-    bool traceHeaderWritten = false;
-    std::vector<LevelRoadBlock*> blocks;
+    BotPerception perception;
     Platform::EventSystem* events = nullptr;
     UI::Splash* splash = nullptr;
     UI::Start* start = nullptr;
