@@ -43,12 +43,12 @@ test-asan: deps
 	cd $(ASAN_BUILD) && ctest --output-on-failure -j $(JOBS)
 
 # The tests that start threads (analytics delivery, the settings store's writers, the audio
-# device, the game killed, on a full disk and sharing its folder) under the thread sanitizer;
-# only their programs and the game are built.
-TSAN_TESTS ?= AnalyticsDelivery|OutboxAnalyticsClient|SqliteSettingsStore|SdlAudio|Mixer|KillTest|SmallDisk\.|SharedFolderTest
+# device and the game's hum steered while it plays, the game killed, on a full disk and sharing
+# its folder) under the thread sanitizer; only their programs and the game are built.
+TSAN_TESTS ?= AnalyticsDelivery|OutboxAnalyticsClient|SqliteSettingsStore|SdlAudio|Mixer|WheelHum|KillTest|SmallDisk\.|SharedFolderTest
 test-tsan: deps
 	cmake -S . -B $(TSAN_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVELOMIRE_TSAN=ON -DVELOMIRE_BENCH=OFF $(CMAKE_FLAGS)
-	cmake --build $(TSAN_BUILD) -j $(JOBS) --target velomire platform_tests reliability_tests
+	cmake --build $(TSAN_BUILD) -j $(JOBS) --target velomire platform_tests game_tests reliability_tests
 	cd $(TSAN_BUILD) && TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" \
 		ctest --output-on-failure -j $(JOBS) -R '$(TSAN_TESTS)'
 

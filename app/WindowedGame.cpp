@@ -4,6 +4,7 @@
 #include "app/BotStrategy.h"
 #include "app/ContentLocation.h"
 #include "app/DesktopControls.h"
+#include "app/GameAudio.h"
 #include "app/GameRuntime.h"
 
 #include "platform/audio/Audio.h"
@@ -162,7 +163,7 @@ int WindowedGame::Run() {
             Platform::Haptics::Set(haptics.get());
         }
         if (!audio) {
-            audio = std::make_unique<Platform::SdlAudio>();
+            audio = OpenGameAudio();
             Platform::Audio::Set(audio.get());
             window->StartControllers();
         }

@@ -2,6 +2,7 @@
 
 #include "app/BotStrategy.h"
 #include "app/ContentLocation.h"
+#include "app/GameAudio.h"
 
 #include "screens/Garage.h"
 #include "screens/Splash.h"
@@ -201,7 +202,7 @@ void WebGame::AnimationFrame() {
     if (!runtime || holdingSince >= 0.0) return;
     Draw();
     if (!audio) {
-        audio = std::make_unique<Platform::SdlAudio>();
+        audio = OpenGameAudio();
         Platform::Audio::Set(audio.get());
     }
     lastFrameMilliseconds = emscripten_get_now() - start;

@@ -6,10 +6,13 @@
 #include <emscripten/emscripten.h>
 
 #include <cstdio>
+#include <exception>
 #include <memory>
 #include <optional>
 
-int main(int argc, char** argv) {
+namespace {
+
+int Start(int argc, char** argv) {
     Velomire::App::ParseResult parsed = Velomire::App::ParseCommandLine(argc, argv);
     if (const std::optional<int> stop = Velomire::App::ReportStop(parsed)) return *stop;
     Velomire::App::Options options = parsed.options;
@@ -27,4 +30,17 @@ int main(int argc, char** argv) {
     emscripten_set_main_loop_arg([](void* g) { static_cast<Velomire::App::WebGame*>(g)->AnimationFrame(); }, game, 0,
                                  0);
     return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    // Nothing below is meant to throw; if something does (memory running out while the page
+    // starts), the console gets one line saying so rather than an abort with no reason.
+    try {
+        return Start(argc, argv);
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "velomire: could not start: %s\n", e.what());
+        return 1;
+    }
 }

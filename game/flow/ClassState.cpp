@@ -6,6 +6,7 @@
 #include "game/flow/GameManager.h"
 #include "game/levels/GenerationManager.h"
 #include "game/race/ProgressManager.h"
+#include "game/services/SoundManager.h"
 #include "game/vehicles/InputManager.h"
 #include "game/vehicles/OpponentManager.h"
 #include "game/vehicles/PlayerManager.h"
@@ -26,6 +27,7 @@ void ResetClassState() {
     InputManager::ResetForTests();
     PlayerManager::ResetForTests();
     OpponentManager::ResetForTests();
+    SoundManager::ResetForTests();
 }
 
 }  // namespace Velomire

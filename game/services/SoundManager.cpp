@@ -96,6 +96,13 @@ const SoundManager::Clips& SoundManager::GetClips() {
     return clips;
 }
 
+WheelHum& SoundManager::GetHum() {
+    static WheelHum hum;
+    return hum;
+}
+
+void SoundManager::ResetForTests() { GetHum().Steer(0.0f, 0.0f); }
+
 float SoundManager::HumFrequency(float speed, float radius) {
     const float turning = std::fabs(speed) / std::max(radius, 0.05f);
     return std::clamp(50.0f + 3.0f * turning, 40.0f, 400.0f);
@@ -130,7 +137,7 @@ void SoundManager::OnDestroy() {
     Events::ResetAvailable -= Callback<>::Bind<&SoundManager::OnButton>(this);
     Events::ApplicationPaused -= Callback<>::Bind<&SoundManager::OnPaused>(this);
     Follow(nullptr);
-    Platform::Audio::Get().SetHum(0.0f, 0.0f);
+    GetHum().Steer(0.0f, 0.0f);
 }
 
 void SoundManager::Play(const Platform::SoundClip& clip, float volume) {
@@ -160,7 +167,7 @@ void SoundManager::OnUpdate() {
             volume = HumVolume(speed, !ground || ground->IsTouching());
         }
     }
-    Platform::Audio::Get().SetHum(frequency, volume);
+    GetHum().Steer(frequency, volume);
 }
 
 void SoundManager::OnCountdownStarted() { countdownTicks = 0; }
@@ -193,7 +200,7 @@ void SoundManager::OnButton() {
     Play(GetClips().click, 0.6f);
 }
 
-void SoundManager::OnPaused() { Platform::Audio::Get().SetHum(0.0f, 0.0f); }
+void SoundManager::OnPaused() { GetHum().Steer(0.0f, 0.0f); }
 
 void SoundManager::OnPlayerLanded(float flyTime) {
     if (flyTime <= kLandingFlight) return;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "game/services/WheelHum.h"
+
 #include "framework/core/Base.h"
 
 #include "platform/audio/SoundClip.h"
@@ -40,6 +42,11 @@ public:
     static void ToggleSound();
     /// The game's clips, made once for the whole run (they outlive every audio device).
     static const Clips& GetClips();
+    /// The race's hum, one for the whole run like the clips: whoever opens an audio device starts
+    /// it there (Platform::Audio::StartVoice), and this manager steers it.
+    static WheelHum& GetHum();
+    /// Silences the hum, as a fresh start would find it.
+    static void ResetForTests();
     /// The hum's pitch in Hz for a wheel of `radius` metres rolling at `speed` m/s: about 50 Hz
     /// standing, rising with the wheel's turning rate, so a small fast wheel sings highest.
     static float HumFrequency(float speed, float radius);

@@ -1,7 +1,7 @@
 #include "platform/audio/ClipBuilder.h"
 
+#include "platform/audio/Noise.h"
 #include "platform/engine/Mathf.h"
-#include "platform/engine/Random.h"
 
 #include <algorithm>
 #include <cmath>
@@ -76,8 +76,7 @@ ClipBuilder& ClipBuilder::Noise(float start, float length, float brightness, flo
     const float smoothing = std::clamp(brightness, 0.001f, 1.0f);
     float filtered = 0.0f;
     for (int i = first; i < last; ++i) {
-        const float white = static_cast<float>(Platform::XorShift32(noiseState)) / 2147483648.0f - 1.0f;
-        filtered += smoothing * (white - filtered);
+        filtered += smoothing * (WhiteNoise(noiseState) - filtered);
         const float t = static_cast<float>(i - first) * dt;
         // A dull low-passed burst is quieter than its source; bring it back towards full level.
         const float makeUp = 1.0f / std::sqrt(smoothing);

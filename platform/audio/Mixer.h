@@ -1,19 +1,21 @@
 #pragma once
 
 #include "platform/audio/SoundClip.h"
+#include "platform/audio/SynthVoice.h"
 
 #include <array>
 
 namespace Platform {
 
 /// Mixes the sounds into one mono stream: up to `Voices` clips at once (a new clip past that
-/// replaces the one nearest its end) over the hum, a continuous voice whose pitch and loudness
-/// glide towards the latest setting. Knows nothing of devices: the audio device's thread calls
-/// Render, the game's thread Play and SetHum, and the caller keeps the two apart (SdlAudio locks
-/// the device around Play and SetHum). Renders without allocating.
+/// replaces the one nearest its end) over up to `SynthVoices` continuous voices the game made.
+/// Knows nothing of devices or of what the sounds are: the audio device's thread calls Render,
+/// the game's thread Play, StartVoice and StopVoice, and the caller keeps the two apart (SdlAudio
+/// locks the device around them). Renders without allocating.
 class Mixer {
 public:
     static constexpr int Voices = 8;
+    static constexpr int SynthVoices = 4;
 
     /// A mixer producing `sampleRate` samples a second. Usually 44100 or 48000.
     explicit Mixer(int sampleRate);
@@ -21,13 +23,19 @@ public:
     /// Starts `clip` (kept alive by the caller while it plays) at `volume` 0..1. A clip of
     /// another sample rate plays at its own speed, resampled by the nearest sample.
     void Play(const SoundClip& clip, float volume);
-    /// The hum's target pitch in Hz and loudness 0..1.
-    void SetHum(float frequency, float volume);
+    /// Mixes `voice` into every later Render until StopVoice; the caller keeps it alive until
+    /// then. A voice already playing is left as it is; past `SynthVoices` voices the new one is
+    /// refused with an error line.
+    void StartVoice(SynthVoice& voice);
+    /// Leaves `voice` out from the next Render on; a voice not playing is left alone.
+    void StopVoice(const SynthVoice& voice);
     /// Writes the next `frames` samples into `out`, each within -1..1.
     void Render(float* out, int frames);
 
     /// Clips still playing.
     int GetPlayingCount() const;
+    /// Whether `voice` is started.
+    bool IsPlaying(const SynthVoice& voice) const;
     int GetSampleRate() const { return sampleRate; }
 
 private:
@@ -39,18 +47,9 @@ private:
         float volume = 0.0f;
     };
 
-    float HumSample();
-
     int sampleRate;
     std::array<Voice, Voices> voices{};
-    float humTargetHz = 0.0f;
-    float humTargetVolume = 0.0f;
-    float humHz = 0.0f;
-    float humVolume = 0.0f;
-    float humPhase = 0.0f;
-    float treadPhase = 0.0f;
-    float rumble = 0.0f;
-    unsigned rumbleNoise = 0x2545F491u;
+    std::array<SynthVoice*, SynthVoices> synthVoices{};
 };
 
 }  // namespace Platform

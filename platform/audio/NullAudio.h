@@ -8,7 +8,8 @@ namespace Platform {
 class NullAudio : public Audio {
 public:
     void Play(const SoundClip&, float) override {}
-    void SetHum(float, float) override {}
+    void StartVoice(SynthVoice&) override {}
+    void StopVoice(const SynthVoice&) override {}
 };
 
 }  // namespace Platform

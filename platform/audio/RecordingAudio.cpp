@@ -6,11 +6,6 @@ namespace Platform {
 
 void RecordingAudio::Play(const SoundClip& clip, float volume) { played.push_back({clip.name, volume}); }
 
-void RecordingAudio::SetHum(float frequency, float volume) {
-    humFrequency = frequency;
-    humVolume = volume;
-}
-
 int RecordingAudio::Count(const std::string& name) const {
     return static_cast<int>(
         std::count_if(played.begin(), played.end(), [&](const Played& p) { return p.name == name; }));

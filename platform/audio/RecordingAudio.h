@@ -7,7 +7,8 @@
 
 namespace Platform {
 
-/// Audio for tests: remembers every clip played, in order, and the hum's latest setting.
+/// Audio for tests: remembers every clip played, in order. Voices it neither renders nor keeps:
+/// a test steers a voice and reads it, or renders it, itself.
 class RecordingAudio : public Audio {
 public:
     struct Played {
@@ -16,21 +17,17 @@ public:
     };
 
     void Play(const SoundClip& clip, float volume) override;
-    void SetHum(float frequency, float volume) override;
+    void StartVoice(SynthVoice&) override {}
+    void StopVoice(const SynthVoice&) override {}
 
     /// Every clip played since construction or the last Clear, oldest first.
     const std::vector<Played>& GetPlayed() const { return played; }
     /// How many clips named `name` were played.
     int Count(const std::string& name) const;
-    /// The hum's last requested pitch (Hz) and loudness.
-    float GetHumFrequency() const { return humFrequency; }
-    float GetHumVolume() const { return humVolume; }
     void Clear() { played.clear(); }
 
 private:
     std::vector<Played> played;
-    float humFrequency = 0.0f;
-    float humVolume = 0.0f;
 };
 
 }  // namespace Platform

@@ -23,8 +23,9 @@ public:
     static bool IsNoise(std::string_view line);
 
 private:
-    std::FILE* scratch = nullptr;
-    int savedError = -1;
+    // Unused in the browser's build, which leaves standard error as it is.
+    [[maybe_unused]] std::FILE* scratch = nullptr;
+    [[maybe_unused]] int savedError = -1;
 };
 
 }  // namespace Platform

@@ -63,10 +63,17 @@ void SdlAudio::Play(const SoundClip& clip, float volume) {
     SDL_UnlockAudioDevice(device);
 }
 
-void SdlAudio::SetHum(float frequency, float volume) {
+void SdlAudio::StartVoice(SynthVoice& voice) {
     if (device == 0) return;
     SDL_LockAudioDevice(device);
-    mixer->SetHum(frequency, volume);
+    mixer->StartVoice(voice);
+    SDL_UnlockAudioDevice(device);
+}
+
+void SdlAudio::StopVoice(const SynthVoice& voice) {
+    if (device == 0) return;
+    SDL_LockAudioDevice(device);
+    mixer->StopVoice(voice);
     SDL_UnlockAudioDevice(device);
 }
 
@@ -74,6 +81,14 @@ int SdlAudio::GetPlayingCount() const {
     if (device == 0) return 0;
     SDL_LockAudioDevice(device);
     const int playing = mixer->GetPlayingCount();
+    SDL_UnlockAudioDevice(device);
+    return playing;
+}
+
+bool SdlAudio::IsPlaying(const SynthVoice& voice) const {
+    if (device == 0) return false;
+    SDL_LockAudioDevice(device);
+    const bool playing = mixer->IsPlaying(voice);
     SDL_UnlockAudioDevice(device);
     return playing;
 }

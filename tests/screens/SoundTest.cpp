@@ -36,22 +36,22 @@ protected:
         coinsPicked = 0;
         Quarnix::Events::CoinPickUp += Quarnix::Callback<Quarnix::Core::Base*>::Bind<&SoundTest::OnCoin>();
         WaitForStartScreen();
-        EXPECT_EQ(game.GetAudio().GetHumVolume(), 0.0f) << "the start screen hums";
+        EXPECT_EQ(SoundManager::GetHum().GetVolume(), 0.0f) << "the start screen hums";
         game.GetAudio().Clear();
         TouchToStart();
         WaitForRace();
         EXPECT_EQ(Played({"countdown_beat", "go"}),
                   (std::vector<std::string>{"countdown_beat", "countdown_beat", "countdown_beat", "go"}));
-        ASSERT_TRUE(game.RunUntil([this] { return game.GetAudio().GetHumVolume() > 0.05f; }, 5.0f))
+        ASSERT_TRUE(game.RunUntil([] { return SoundManager::GetHum().GetVolume() > 0.05f; }, 5.0f))
             << "the race does not hum";
-        EXPECT_GT(game.GetAudio().GetHumFrequency(), 50.0f);
+        EXPECT_GT(SoundManager::GetHum().GetFrequency(), 50.0f);
         FinishRace(won);
         EXPECT_EQ(game.GetAudio().Count("win"), won ? 1 : 0);
         EXPECT_EQ(game.GetAudio().Count("loss"), won ? 0 : 1);
         EXPECT_EQ(game.GetAudio().Count("coin"), coinsPicked);
         EXPECT_EQ(Played({"countdown_beat", "go"}).size(), 4u) << "coins or landings counted as countdown beats";
         game.RunFrames(2);
-        EXPECT_EQ(game.GetAudio().GetHumVolume(), 0.0f) << "the hum outlasts the race";
+        EXPECT_EQ(SoundManager::GetHum().GetVolume(), 0.0f) << "the hum outlasts the race";
     }
 
     static inline int coinsPicked = 0;
@@ -70,7 +70,7 @@ TEST_F(SoundTest, WithSoundSwitchedOffNothingSoundsAndTheRaceIsSilent) {
     float loudestHum = 0.0f;
     game.RunUntil(
         [&] {
-            loudestHum = std::max(loudestHum, game.GetAudio().GetHumVolume());
+            loudestHum = std::max(loudestHum, SoundManager::GetHum().GetVolume());
             return Velomire::GameManager::IsGameSucceed() || Velomire::GameManager::IsGameLosed();
         },
         kLongestRace);

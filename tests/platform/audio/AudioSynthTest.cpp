@@ -1,11 +1,16 @@
 #include "platform/audio/ClipBuilder.h"
 #include "platform/audio/Mixer.h"
+#include "platform/engine/Log.h"
+
+#include "support/ErrorPlace.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
 #include <stdexcept>
+#include <string>
+#include <string_view>
 #include <vector>
 
 namespace {
@@ -22,23 +27,6 @@ float CrossingsPerSecond(const std::vector<float>& s, std::size_t first, std::si
     int crossings = 0;
     for (std::size_t i = first + 1; i < last; ++i) crossings += (s[i - 1] < 0.0f) != (s[i] < 0.0f);
     return static_cast<float>(crossings) * kRate / static_cast<float>(last - first);
-}
-
-/// The strongest period between 40 and 400 Hz, as a frequency: the lag of the autocorrelation's peak.
-float DominantFrequency(const std::vector<float>& s) {
-    const int shortest = kRate / 400;
-    const int longest = kRate / 40;
-    double best = -1e30;
-    int bestLag = shortest;
-    for (int lag = shortest; lag <= longest; ++lag) {
-        double sum = 0.0;
-        for (std::size_t i = 0; i + static_cast<std::size_t>(lag) < s.size(); ++i) sum += s[i] * s[i + lag];
-        if (sum > best) {
-            best = sum;
-            bestLag = lag;
-        }
-    }
-    return static_cast<float>(kRate) / static_cast<float>(bestLag);
 }
 
 TEST(ClipBuilderTest, EachWaveSoundsAtItsPitch) {
@@ -97,31 +85,58 @@ TEST(ClipBuilderTest, ASilentClipStaysSilentAndAnImpossibleLengthIsRefusedByName
     }
 }
 
-TEST(MixerTest, TheHumSoundsAtThePitchItIsSetToAndGoesQuietWhenSetSilent) {
-    for (float hz : {60.0f, 120.0f, 240.0f}) {
-        SCOPED_TRACE(hz);
-        Mixer mixer(kRate);
-        mixer.SetHum(hz, 0.5f);
-        std::vector<float> out(kRate / 2);
-        mixer.Render(out.data(), static_cast<int>(out.size()));
-        const std::vector<float> settled(out.begin() + kRate / 4, out.end());
-        EXPECT_NEAR(DominantFrequency(settled), hz, hz * 0.05f);
+/// A voice that adds `level` to every sample and remembers the rate it was asked for.
+class LevelVoice : public Platform::SynthVoice {
+public:
+    explicit LevelVoice(float l) : level(l) {}
+    void Render(float* out, int frames, int rate) override {
+        for (int i = 0; i < frames; ++i) out[i] += level;
+        sampleRate = rate;
     }
-    Mixer mixer(kRate);
-    mixer.SetHum(100.0f, 0.5f);
-    std::vector<float> out(kRate / 2);
-    mixer.Render(out.data(), static_cast<int>(out.size()));
-    mixer.SetHum(100.0f, 0.0f);
-    mixer.Render(out.data(), static_cast<int>(out.size()));
-    float tail = 0.0f;
-    for (std::size_t i = out.size() - 1000; i < out.size(); ++i) tail = std::max(tail, std::fabs(out[i]));
-    EXPECT_LT(tail, 1e-3f) << "the hum did not fade out";
+    float level;
+    int sampleRate = 0;
+};
+
+TEST(MixerTest, StartedVoicesAddUpUnderTheClipsUntilStoppedAndOnePastTheLastPlaceIsRefused) {
+    std::vector<std::string> errors;
+    Platform::Log::SetSink([&](Platform::LogLevel level, std::string_view line) {
+        if (level == Platform::LogLevel::Error) errors.push_back(TestSupport::WithoutPlace(line));
+    });
+    Mixer mixer(48000);
+    std::vector<LevelVoice> voices(Mixer::SynthVoices + 1, LevelVoice(0.1f));
+    auto render = [&mixer] {
+        std::vector<float> out(256);
+        mixer.Render(out.data(), static_cast<int>(out.size()));
+        EXPECT_TRUE(std::all_of(out.begin(), out.end(), [&](float s) { return s == out.front(); }));
+        return out.front();
+    };
+    EXPECT_EQ(render(), 0.0f) << "a mixer with nothing started is not silent";
+    mixer.StartVoice(voices[0]);
+    mixer.StartVoice(voices[0]);
+    EXPECT_FLOAT_EQ(render(), std::tanh(0.1f)) << "a voice started twice plays twice";
+    EXPECT_EQ(voices[0].sampleRate, 48000);
+    for (LevelVoice& v : voices) mixer.StartVoice(v);
+    EXPECT_FLOAT_EQ(render(), std::tanh(0.1f * Mixer::SynthVoices));
+    EXPECT_FALSE(mixer.IsPlaying(voices.back()));
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_EQ(errors[0], "Mixer::StartVoice: a voice was started while all 4 places for voices play; it stays silent.");
+    mixer.StopVoice(voices[1]);
+    mixer.StopVoice(voices[1]);
+    EXPECT_FALSE(mixer.IsPlaying(voices[1]));
+    EXPECT_FLOAT_EQ(render(), std::tanh(0.1f * (Mixer::SynthVoices - 1)));
+    mixer.StartVoice(voices.back());
+    EXPECT_TRUE(mixer.IsPlaying(voices.back())) << "a stopped voice's place was not given back";
+    for (const LevelVoice& v : voices) mixer.StopVoice(v);
+    EXPECT_EQ(render(), 0.0f) << "a stopped voice still sounds";
+    EXPECT_EQ(errors.size(), 1u);
+    Platform::Log::SetSink({});
 }
 
 TEST(MixerTest, ClipsPlayToTheirEndMixWithoutClippingAndANinthTakesTheOldestVoice) {
     const SoundClip loud = ClipBuilder("loud", 0.1f).Tone(0.0f, 0.1f, 500.0f, 500.0f, Wave::Square, 1.0f).Build(1.0f);
     Mixer mixer(kRate);
-    mixer.SetHum(80.0f, 1.0f);
+    LevelVoice under(0.8f);
+    mixer.StartVoice(under);
     for (int i = 0; i < Mixer::Voices + 1; ++i) mixer.Play(loud, 1.0f);
     EXPECT_EQ(mixer.GetPlayingCount(), Mixer::Voices);
     std::vector<float> out(kRate / 20);
