@@ -550,6 +550,8 @@ int SdlRenderBackend::GetTextRasterCount() const { return textCache->GetRasterCo
 
 int SdlRenderBackend::GetGlyphRasterCount() const { return glyphCache->GetRasterCount(); }
 
+int SdlRenderBackend::GetTextureMadeCount() const { return textures->GetMadeCount(); }
+
 std::string SdlRenderBackend::GetRendererName() const {
     SDL_RendererInfo info;
     if (SDL_GetRendererInfo(renderer, &info) != 0 || !info.name) return "unknown";

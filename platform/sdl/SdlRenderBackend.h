@@ -96,6 +96,9 @@ public:
     int GetGlyphRasterCount() const;
     /// Sprite pictures read from their files since creation: one per sprite name drawn.
     int GetSpriteReadCount() const { return sprites.GetReadCount(); }
+    /// Sprite and backdrop-layer textures made since creation: one per sprite while it stays in the
+    /// frames drawn, redrawn or not, and one per layer per version of the backdrop.
+    int GetTextureMadeCount() const;
     /// SDL's name of the renderer in use, e.g. "software" or "opengl".
     std::string GetRendererName() const;
     /// Whether the drawing target keeps its pixels from one frame to the next, as SDL's software
