@@ -39,14 +39,8 @@ std::unique_ptr<Level> LevelReader::Read(const nlohmann::json& document, Platfor
                                           std::to_string(ContentLimits::MaxBlocksPerLevel) + ")");
         } else {
             for (std::size_t i = 0; i < blocks->size(); ++i) {
-                const nlohmann::json& b = (*blocks)[i];
-                const std::string field = "blocks[" + std::to_string(i) + "]";
-                if (!b.is_number_integer()) {
-                    context.Problem(field, "is not a whole number (expected " + expected + ")");
-                } else if (const std::optional<int> number = Platform::JsonFields::ToInt(b);
-                           !number || !BlockKinds::Find(*number)) {
-                    context.Problem(field, b.dump() + " is out of range (expected " + expected + ")");
-                } else {
+                if (const std::optional<int> number =
+                        fields.IntAt("blocks", i, BlockKinds::First, BlockKinds::Last, expected)) {
                     level->blocks.push_back(*number);
                 }
             }
@@ -54,23 +48,19 @@ std::unique_ptr<Level> LevelReader::Read(const nlohmann::json& document, Platfor
     }
 
     if (hasTemplate) {
-        const nlohmann::json& name = document["levelTemplate"];
-        if (!name.is_string() || name.get<std::string>().empty()) {
-            context.Problem("levelTemplate", "is not a name (expected the name of a whole-track template)");
-        } else {
-            level->levelTemplateName = name.get<std::string>();
+        if (const std::optional<std::string> name =
+                fields.Name("levelTemplate", "the name of a whole-track template")) {
+            level->levelTemplateName = *name;
         }
     }
 
-    if (fields.Has("endPosition")) {
-        if (!hasTemplate) {
-            context.Problem("endPosition", "is given without levelTemplate (expected it only with a levelTemplate)");
-        } else if (!Platform::JsonFields::ToPoint(document["endPosition"], true, level->endPosition)) {
-            context.Problem("endPosition", "is not a point (expected [x, y] or [x, y, z] in metres)");
-        }
+    if (fields.Has("endPosition") && !hasTemplate) {
+        context.Problem("endPosition", "is given without levelTemplate (expected it only with a levelTemplate)");
     } else if (hasTemplate) {
-        context.Problem("endPosition",
-                        "is missing (expected the track's end [x, y] relative to the template's origin)");
+        if (const std::optional<Platform::Vector3> end =
+                fields.Point("endPosition", true, "the track's end [x, y] relative to the template's origin")) {
+            level->endPosition = *end;
+        }
     }
 
     if (context.problems.lines.size() != before) return nullptr;

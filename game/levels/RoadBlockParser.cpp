@@ -40,311 +40,196 @@ std::string Num(float value) {
     return out.str();
 }
 
-std::string Index(const std::string& field, std::size_t i) { return field + "[" + std::to_string(i) + "]"; }
-
 /// Walks one document, recording every problem, and fills a BlockPlan.
 class Parser {
 public:
     Parser(Platform::ContentReadContext& c, bool track) : context(c) { plan.isTrack = track; }
 
     RoadBlockPlan Parse(const json& document) {
+        const JsonFields fields(document, context);
         const char* kind = plan.isTrack ? "a Track" : "a RoadBlock";
         if (plan.isTrack) {
-            Fields(document, "", kind,
-                   {"type", "name", "road", "solids", "coins", "speedTriggers", "motorTriggers", "cameraTriggers",
-                    "pieces"});
+            fields.Only({"type", "name", "road", "solids", "coins", "speedTriggers", "motorTriggers", "cameraTriggers",
+                         "pieces"},
+                        kind);
         } else {
-            Fields(document, "", kind,
-                   {"type", "name", "block", "end", "road", "solids", "coins", "speedTriggers", "motorTriggers",
-                    "cameraTriggers", "pieces", "sizeHints"});
+            fields.Only({"type", "name", "block", "end", "road", "solids", "coins", "speedTriggers", "motorTriggers",
+                         "cameraTriggers", "pieces", "sizeHints"},
+                        kind);
         }
-        if (const json* name = Member(document, "name");
-            name && (!name->is_string() || name->get<std::string>().empty())) {
-            Problem("name", "is not a text (expected the template's name, such as \"RoadBlock4\")");
-        }
+        if (fields.Has("name")) fields.Name("name", "the template's name, such as \"RoadBlock4\"");
         bool endKnown = false;
         if (!plan.isTrack) {
-            ReadBlockNumber(document);
-            endKnown = ReadEnd(document);
+            if (const std::optional<int> block =
+                    fields.Int("block", BlockKinds::First, BlockKinds::Last, BlockKinds::Expected())) {
+                plan.block = *block;
+            }
+            endKnown = ReadEnd(fields);
         }
-        const bool roadGood = ReadRoad(document);
-        ReadSolids(document);
-        ReadCoins(document);
-        ReadTriggers(document);
-        ReadPieces(document);
+        const bool roadGood = ReadRoad(fields);
+        ReadSolids(fields);
+        ReadCoins(fields);
+        ReadTriggers(fields);
+        ReadPieces(fields);
         if (!plan.isTrack) {
-            if (endKnown) ReadSizeHints(document);
-            if (roadGood && endKnown) CheckSeams();
+            if (endKnown) ReadSizeHints(fields);
+            if (roadGood && endKnown) CheckSeams(fields);
         }
         return plan;
     }
 
 private:
-    void Problem(const std::string& field, const std::string& what) { context.Problem(field, what); }
-
-    static bool WithinReach(float value) { return std::fabs(value) <= Polygon2D::MaxCoordinate; }
-    static std::string Reach() { return "±" + Num(Polygon2D::MaxCoordinate) + " m"; }
     static std::size_t CoinCap() { return static_cast<std::size_t>(ContentLimits::MaxCoinsPerBlock); }
 
-    void TooManyCoins(const std::string& field, const std::string& wanted) {
-        if (coinsCapped) return;
+    /// The bounds of what places something in the block: within reach of the block origin.
+    static JsonFields::Range Reach(const std::string& what) {
+        static const std::string reach = "within ±" + Num(Polygon2D::MaxCoordinate) + " m of the block origin";
+        return {-Polygon2D::MaxCoordinate, Polygon2D::MaxCoordinate, false, what + " " + reach};
+    }
+
+    /// Each coordinate of a point in the block keeps within reach of the block origin.
+    static const JsonFields::Range& PointReach() {
+        static const JsonFields::Range reach = Reach("a point");
+        return reach;
+    }
+
+    /// A number that places something in the block; one left out reads as `fallback` when given.
+    static std::optional<float> Coordinate(const JsonFields& fields, const char* field, const std::string& expected,
+                                           std::optional<float> fallback = std::nullopt) {
+        return fields.Float(field, expected, Reach(expected), fallback);
+    }
+
+    /// The problem of a coin over the cap, said once a file: "brings the coins to 201, ...".
+    std::optional<std::string> OverCap(std::size_t wanted) {
+        if (coinsCapped) return std::nullopt;
         coinsCapped = true;
-        Problem(field, "brings the coins to " + wanted + ", over the cap of coins per block (expected at most " +
-                           std::to_string(CoinCap()) + ")");
-    }
-
-    static const json* Member(const json& object, const char* key) {
-        auto it = object.find(key);
-        return it == object.end() ? nullptr : &*it;
-    }
-
-    void Fields(const json& object, const std::string& prefix, const char* kind,
-                std::initializer_list<const char*> allowed) {
-        JsonFields::RejectUnknown(object, context, prefix, allowed, kind);
-    }
-
-    std::optional<float> Number(const json& value, const std::string& field, const std::string& expected) {
-        if (std::optional<float> number = JsonFields::ToFloat(value)) return number;
-        Problem(field, JsonFields::NumberProblem(value) + " (expected " + expected + ")");
-        return std::nullopt;
-    }
-
-    /// A number that places something in the block, within reach of the block origin.
-    std::optional<float> Coordinate(const json& value, const std::string& field, const std::string& expected) {
-        std::optional<float> number = Number(value, field, expected);
-        if (number && !WithinReach(*number)) {
-            Problem(field, "is " + Num(*number) + ", beyond reach of the block origin (expected " + expected +
-                               " within " + Reach() + ")");
-            return std::nullopt;
-        }
-        return number;
-    }
-
-    std::optional<float> RequiredNumber(const json& object, const char* key, const std::string& prefix,
-                                        const std::string& expected, bool coordinate = false) {
-        const json* value = Member(object, key);
-        if (!value) {
-            Problem(prefix + key, "is missing (expected " + expected + ")");
-            return std::nullopt;
-        }
-        return coordinate ? Coordinate(*value, prefix + key, expected) : Number(*value, prefix + key, expected);
-    }
-
-    std::optional<float> RequiredCoordinate(const json& object, const char* key, const std::string& prefix,
-                                            const std::string& expected) {
-        return RequiredNumber(object, key, prefix, expected, true);
-    }
-
-    std::optional<bool> OptionalBool(const json& object, const char* key, const std::string& prefix, bool fallback) {
-        const json* value = Member(object, key);
-        if (!value) return fallback;
-        if (value->is_boolean()) return value->get<bool>();
-        Problem(prefix + key, "is not true or false (expected a boolean)");
-        return std::nullopt;
-    }
-
-    /// [x, y] (or [x, y, z] when `allowZ`), each coordinate a float within reach of the origin.
-    std::optional<Vector3> Point(const json& value, const std::string& field, bool allowZ) {
-        const char* expected = allowZ ? "[x, y] or [x, y, z] in metres" : "[x, y] in metres";
-        const bool numbers = value.is_array() && value.size() >= 2 && value.size() <= (allowZ ? 3u : 2u) &&
-                             std::all_of(value.begin(), value.end(), [](const json& v) { return v.is_number(); });
-        if (!numbers) {
-            Problem(field, std::string("is not a point (expected ") + expected + ")");
-            return std::nullopt;
-        }
-        Vector3 point;
-        static constexpr const char* axes[] = {"x", "y", "z"};
-        for (std::size_t i = 0; i < value.size(); ++i) {
-            const std::optional<float> c = JsonFields::ToFloat(value[i]);
-            if (!c || !WithinReach(*c)) {
-                Problem(field, std::string(axes[i]) + " is " + value[i].dump() +
-                                   ", beyond reach of the block origin (expected a point within " + Reach() + ")");
-                return std::nullopt;
-            }
-            (i == 0 ? point.x : i == 1 ? point.y : point.z) = *c;
-        }
-        return point;
-    }
-
-    std::optional<Vector2> Point2(const json& value, const std::string& field) {
-        if (std::optional<Vector3> p = Point(value, field, false)) return p->XY();
-        return std::nullopt;
-    }
-
-    std::optional<Vector3> Point23(const json& value, const std::string& field) { return Point(value, field, true); }
-
-    const json* List(const json& document, const char* key, const std::string& expected) {
-        const json* value = Member(document, key);
-        if (value && !value->is_array()) {
-            Problem(key, "is not a list (expected " + expected + ")");
-            return nullptr;
-        }
-        return value;
-    }
-
-    bool Object(const json& value, const std::string& field, const std::string& expected) {
-        if (value.is_object()) return true;
-        Problem(field, "is not an object (expected " + expected + ")");
-        return false;
-    }
-
-    std::optional<std::vector<Vector2>> Points(const json& object, const std::string& prefix, std::size_t minimum,
-                                               const std::string& expected) {
-        const std::string field = prefix + "points";
-        const json* value = Member(object, "points");
-        if (!value || !value->is_array()) {
-            Problem(field, std::string(value ? "is not a list" : "is missing") + " (expected " + expected + ")");
-            return std::nullopt;
-        }
-        if (value->size() < minimum) {
-            Problem(field, "has " + std::to_string(value->size()) + " point" + (value->size() == 1 ? "" : "s") +
-                               " (expected at least " + std::to_string(minimum) + ")");
-            return std::nullopt;
-        }
-        std::vector<Vector2> points;
-        bool good = true;
-        for (std::size_t i = 0; i < value->size(); ++i) {
-            if (auto p = Point2((*value)[i], Index(field, i))) {
-                points.push_back(*p);
-            } else {
-                good = false;
-            }
-        }
-        if (!good) return std::nullopt;
-        return points;
+        return "brings the coins to " + std::to_string(wanted) +
+               ", over the cap of coins per block (expected at most " + std::to_string(CoinCap()) + ")";
     }
 
     /// Reports the first flaw Polygon2D finds, in the reader's words; true when there is none.
-    bool Geometry(const Polygon2D::Check& check, const std::vector<Vector2>& points, const std::string& field) {
+    bool Geometry(const Polygon2D::Check& check, const std::vector<Vector2>& points, const JsonFields& fields,
+                  const char* field) {
         using Flaw = Polygon2D::Check::Flaw;
         switch (check.flaw) {
             case Flaw::None:
                 return true;
             case Flaw::ShortEdge:
-                Problem(Index(field, static_cast<std::size_t>(check.index)),
-                        "is " + Num(check.value) + " m from " +
-                            (check.index == 0 ? "the last point" : "the previous point") +
-                            " (expected every edge longer than 0.005 m)");
+                fields.Problem(field, static_cast<std::size_t>(check.index),
+                               "is " + Num(check.value) + " m from " +
+                                   (check.index == 0 ? "the last point" : "the previous point") +
+                                   " (expected every edge longer than 0.005 m)");
                 return false;
             case Flaw::Crossing:
-                Problem(field, "edges " + std::to_string(check.index) + " and " + std::to_string(check.other) +
-                                   " cross (expected a simple outline whose edges meet only at shared corners)");
+                fields.Problem(field, "edges " + std::to_string(check.index) + " and " + std::to_string(check.other) +
+                                          " cross (expected a simple outline whose edges meet only at shared corners)");
                 return false;
             case Flaw::NoArea:
-                Problem(field, "encloses no area (expected corners that do not all lie on one line)");
+                fields.Problem(field, "encloses no area (expected corners that do not all lie on one line)");
                 return false;
             default:
-                Problem(field, "has " + std::to_string(points.size()) + " unusable points: " + check.Describe() +
-                                   " (expected a simple outline)");
+                fields.Problem(field, "has " + std::to_string(points.size()) + " unusable points: " + check.Describe() +
+                                          " (expected a simple outline)");
                 return false;
         }
     }
 
-    bool Edges(const std::vector<Vector2>& points, const std::string& field, bool closed) {
-        return Geometry(Polygon2D::CheckPath(points, closed), points, field);
-    }
-
     /// A closed outline the fixture and mesh builders take: simple, with area, and splitting into
     /// convex pieces Box2D accepts.
-    bool Outline(const std::vector<Vector2>& points, const std::string& field) {
-        if (!Geometry(Polygon2D::CheckOutline(points), points, field)) return false;
+    bool Outline(const std::vector<Vector2>& points, const JsonFields& fields, const char* field) {
+        if (!Geometry(Polygon2D::CheckOutline(points), points, fields, field)) return false;
         std::string why;
         if (!Polygon2D::CheckBuildable(points, why)) {
-            Problem(field, "cannot be built: " + why + " (expected an outline without slivers or narrow necks)");
+            fields.Problem(field, "cannot be built: " + why + " (expected an outline without slivers or narrow necks)");
             return false;
         }
         return true;
     }
 
-    void ReadBlockNumber(const json& document) {
-        const std::string expected = BlockKinds::Expected();
-        const json* value = Member(document, "block");
-        if (!value) {
-            Problem("block", "is missing (expected " + expected + ")");
-        } else if (!value->is_number_integer()) {
-            Problem("block", "is not a whole number (expected " + expected + ")");
-        } else if (const std::optional<int> number = JsonFields::ToInt(*value); !number || !BlockKinds::Find(*number)) {
-            Problem("block", value->dump() + " is out of range (expected " + expected + ")");
-        } else {
-            plan.block = *number;
+    /// Reads each entry of `list`, the list `field`, that is an object, once its fields are checked
+    /// against `allowed`; false when an entry was not one.
+    template <typename Read>
+    static bool ReadEntries(const JsonFields& fields, const char* field, const json& list, const std::string& expected,
+                            const char* kind, std::initializer_list<const char*> allowed, Read read) {
+        bool objects = true;
+        for (std::size_t i = 0; i < list.size(); ++i) {
+            const std::optional<JsonFields> entry = fields.ObjectAt(field, i, expected);
+            if (!entry) {
+                objects = false;
+                continue;
+            }
+            entry->Only(allowed, kind);
+            read(*entry);
         }
+        return objects;
     }
 
-    bool ReadEnd(const json& document) {
-        const json* value = Member(document, "end");
-        if (!value) {
-            Problem("end", "is missing (expected the end marker [x, y] where the next block starts)");
-            return false;
-        }
-        auto end = Point23(*value, "end");
+    bool ReadEnd(const JsonFields& fields) {
+        const std::optional<Vector3> end =
+            fields.Point("end", true, "the end marker [x, y] where the next block starts", PointReach());
         if (!end) return false;
         if (end->x <= 0.0f) {
-            Problem("end", "x is " + Num(end->x) + " (expected the end marker right of the block origin, x above 0)");
+            fields.Problem("end",
+                           "x is " + Num(end->x) + " (expected the end marker right of the block origin, x above 0)");
             return false;
         }
         plan.end = *end;
         return true;
     }
 
-    bool ReadRoad(const json& document) {
-        const json* road = Member(document, "road");
-        if (!road || !road->is_array() || road->empty()) {
-            Problem("road", std::string(!road              ? "is missing"
-                                        : road->is_array() ? "is empty"
-                                                           : "is not a list") +
-                                " (expected a list of at least one surface {\"points\": [[x, y], ...]})");
+    bool ReadRoad(const JsonFields& fields) {
+        const char* expected = "a list of at least one surface {\"points\": [[x, y], ...]}";
+        const json* road = fields.List("road", expected, true);
+        if (!road) return false;
+        if (road->empty()) {
+            fields.Problem("road", std::string("is empty (expected ") + expected + ")");
             return false;
         }
         bool good = true;
-        for (std::size_t i = 0; i < road->size(); ++i) {
-            const std::string prefix = Index("road", i) + ".";
-            const json& entry = (*road)[i];
-            if (!Object(entry, Index("road", i), "a surface {\"points\": [[x, y], ...]}")) {
-                good = false;
-                continue;
-            }
-            Fields(entry, prefix, "a road surface", {"points", "floor"});
-            good = ReadSurface(entry, prefix) && good;
-        }
-        return good;
+        const bool objects =
+            ReadEntries(fields, "road", *road, "a surface {\"points\": [[x, y], ...]}", "a road surface",
+                        {"points", "floor"}, [&](const JsonFields& entry) { good = ReadSurface(entry) && good; });
+        return objects && good;
     }
 
-    bool ReadSurface(const json& entry, const std::string& prefix) {
-        const std::string field = prefix + "points";
-        auto points = Points(entry, prefix, 2, "the surface's points [[x, y], ...] from left to right");
+    bool ReadSurface(const JsonFields& entry) {
+        auto points = entry.Points("points", 2, "the surface's points [[x, y], ...] from left to right", PointReach());
         if (!points) return false;
         for (std::size_t k = 1; k < points->size(); ++k) {
             if ((*points)[k].x < (*points)[k - 1].x) {
-                Problem(Index(field, k), "x " + Num((*points)[k].x) + " is left of the previous point's x " +
-                                             Num((*points)[k - 1].x) + " (expected the surface listed left to right)");
+                entry.Problem("points", k,
+                              "x " + Num((*points)[k].x) + " is left of the previous point's x " +
+                                  Num((*points)[k - 1].x) + " (expected the surface listed left to right)");
                 return false;
             }
         }
-        if (!Edges(*points, field, false)) return false;
+        if (!Geometry(Polygon2D::CheckPath(*points, false), *points, entry, "points")) return false;
         const Vector2 first = (*points)[1] - (*points)[0];
         const Vector2 last = points->back() - (*points)[points->size() - 2];
         bool good = true;
         if (std::abs(first.y) > LevelTolerance) {
-            Problem(field,
-                    "first edge climbs " + Num(first.y) + " m (expected the surface to start with a level edge)");
+            entry.Problem("points",
+                          "first edge climbs " + Num(first.y) + " m (expected the surface to start with a level edge)");
             good = false;
         }
         if (std::abs(last.y) > LevelTolerance) {
-            Problem(field, "last edge climbs " + Num(last.y) + " m (expected the surface to end with a level edge)");
+            entry.Problem("points",
+                          "last edge climbs " + Num(last.y) + " m (expected the surface to end with a level edge)");
             good = false;
         }
         float lowest = (*points)[0].y;
         for (Vector2 p : *points) lowest = std::min(lowest, p.y);
         RoadBlockPlan::Surface surface{*points, std::max(lowest - FloorBelowLowest, -Polygon2D::MaxCoordinate)};
-        if (const json* floor = Member(entry, "floor")) {
-            auto value = Coordinate(*floor, prefix + "floor", "the y where the drawn face stops, below every point");
-            if (!value) return false;
-            if (*value >= lowest) {
-                Problem(prefix + "floor", "is " + Num(*value) + ", not below the surface's lowest point " +
-                                              Num(lowest) + " (expected a floor below every point)");
+        if (entry.Has("floor")) {
+            const std::optional<float> floor =
+                Coordinate(entry, "floor", "the y where the drawn face stops, below every point");
+            if (!floor) return false;
+            if (*floor >= lowest) {
+                entry.Problem("floor", "is " + Num(*floor) + ", not below the surface's lowest point " + Num(lowest) +
+                                           " (expected a floor below every point)");
                 return false;
             }
-            surface.floor = *value;
+            surface.floor = *floor;
         }
         if (good) {
             // The drawn face is the surface closed through the floor; it must be an outline too.
@@ -352,8 +237,9 @@ private:
             face.push_back({surface.points.back().x, surface.floor});
             face.push_back({surface.points.front().x, surface.floor});
             if (const Polygon2D::Check check = Polygon2D::CheckOutline(face); !check) {
-                Problem(field, "cannot be drawn down to the floor at " + Num(surface.floor) + ": " + check.Describe() +
-                                   " (expected a surface whose face down to the floor is a simple outline)");
+                entry.Problem("points", "cannot be drawn down to the floor at " + Num(surface.floor) + ": " +
+                                            check.Describe() +
+                                            " (expected a surface whose face down to the floor is a simple outline)");
                 return false;
             }
             plan.road.push_back(std::move(surface));
@@ -361,145 +247,111 @@ private:
         return good;
     }
 
-    void ReadSolids(const json& document) {
-        const json* solids = List(document, "solids", "a list of outlines {\"points\": [[x, y], ...]}");
+    void ReadSolids(const JsonFields& fields) {
+        const json* solids = fields.List("solids", "a list of outlines {\"points\": [[x, y], ...]}");
         if (!solids) return;
-        for (std::size_t i = 0; i < solids->size(); ++i) {
-            const std::string prefix = Index("solids", i) + ".";
-            const json& entry = (*solids)[i];
-            if (!Object(entry, Index("solids", i), "an outline {\"points\": [[x, y], ...]}")) continue;
-            Fields(entry, prefix, "a solid", {"points", "road"});
-            auto road = OptionalBool(entry, "road", prefix, true);
-            auto points = Points(entry, prefix, 3, "the outline's corners [[x, y], ...]");
-            if (!points || !road || !Outline(*points, prefix + "points")) continue;
-            plan.solids.push_back({*points, *road});
-        }
+        ReadEntries(fields, "solids", *solids, "an outline {\"points\": [[x, y], ...]}", "a solid", {"points", "road"},
+                    [&](const JsonFields& entry) {
+                        const auto road = entry.Bool("road", "whether wheels count it as road, true or false", true);
+                        const auto points =
+                            entry.Points("points", 3, "the outline's corners [[x, y], ...]", PointReach());
+                        if (!points || !road || !Outline(*points, entry, "points")) return;
+                        plan.solids.push_back({*points, *road});
+                    });
     }
 
-    std::optional<RoadBlockPlan::Box> ReadBox(const json& entry, const std::string& prefix) {
-        auto from = RequiredCoordinate(entry, "from", prefix, "the left edge, block-local x");
-        auto to = RequiredCoordinate(entry, "to", prefix, "the right edge, block-local x");
-        RoadBlockPlan::Box box;
-        std::optional<float> bottom = box.bottom;
-        std::optional<float> top = box.top;
-        if (const json* b = Member(entry, "bottom")) bottom = Coordinate(*b, prefix + "bottom", "the lower edge, y");
-        if (const json* t = Member(entry, "top")) top = Coordinate(*t, prefix + "top", "the upper edge, y");
+    std::optional<RoadBlockPlan::Box> ReadBox(const JsonFields& entry) {
+        const RoadBlockPlan::Box defaults;
+        const auto from = Coordinate(entry, "from", "the left edge, block-local x");
+        const auto to = Coordinate(entry, "to", "the right edge, block-local x");
+        const auto bottom = Coordinate(entry, "bottom", "the lower edge, y", defaults.bottom);
+        const auto top = Coordinate(entry, "top", "the upper edge, y", defaults.top);
         if (!from || !to || !bottom || !top) return std::nullopt;
         if (*to <= *from) {
-            Problem(prefix + "to",
-                    "is " + Num(*to) + ", not right of from " + Num(*from) + " (expected to above from)");
+            entry.Problem("to", "is " + Num(*to) + ", not right of from " + Num(*from) + " (expected to above from)");
             return std::nullopt;
         }
         if (*top <= *bottom) {
-            Problem(prefix + "top",
-                    "is " + Num(*top) + ", not above bottom " + Num(*bottom) + " (expected top above bottom)");
+            entry.Problem("top",
+                          "is " + Num(*top) + ", not above bottom " + Num(*bottom) + " (expected top above bottom)");
             return std::nullopt;
         }
         // The box becomes a Box2D polygon, which takes no edge of 5 mm or less.
         if (*to - *from <= Polygon2D::MinEdgeLength) {
-            Problem(prefix + "to", "is " + Num(*to - *from) + " m right of from (expected a box wider than 0.005 m)");
+            entry.Problem("to", "is " + Num(*to - *from) + " m right of from (expected a box wider than 0.005 m)");
             return std::nullopt;
         }
         if (*top - *bottom <= Polygon2D::MinEdgeLength) {
-            Problem(prefix + "top",
-                    "is " + Num(*top - *bottom) + " m above bottom (expected a box taller than 0.005 m)");
+            entry.Problem("top", "is " + Num(*top - *bottom) + " m above bottom (expected a box taller than 0.005 m)");
             return std::nullopt;
         }
         return RoadBlockPlan::Box{*from, *to, *bottom, *top};
     }
 
-    void ReadTriggers(const json& document) {
-        if (const json* list = List(document, "speedTriggers", "a list of {\"from\", \"to\", \"speedMultiplier\"}")) {
-            for (std::size_t i = 0; i < list->size(); ++i) {
-                const std::string prefix = Index("speedTriggers", i) + ".";
-                const json& entry = (*list)[i];
-                if (!Object(entry, Index("speedTriggers", i), "{\"from\", \"to\", \"speedMultiplier\"}")) continue;
-                Fields(entry, prefix, "a speed trigger", {"from", "to", "bottom", "top", "speedMultiplier"});
-                auto box = ReadBox(entry, prefix);
-                auto multiplier =
-                    RequiredNumber(entry, "speedMultiplier", prefix, "the multiplier given to wheels, such as 1.5");
-                if (multiplier && *multiplier < 0.0f) {
-                    Problem(prefix + "speedMultiplier", "is " + Num(*multiplier) + " (expected 0 or more)");
-                    continue;
-                }
-                if (box && multiplier) plan.speedTriggers.push_back({*box, *multiplier});
-            }
-        }
-        if (const json* list = List(document, "motorTriggers", "a list of {\"from\", \"to\", \"useMotor\"}")) {
-            for (std::size_t i = 0; i < list->size(); ++i) {
-                const std::string prefix = Index("motorTriggers", i) + ".";
-                const json& entry = (*list)[i];
-                if (!Object(entry, Index("motorTriggers", i), "{\"from\", \"to\", \"useMotor\"}")) continue;
-                Fields(entry, prefix, "a motor trigger", {"from", "to", "bottom", "top", "useMotor"});
-                auto box = ReadBox(entry, prefix);
-                const json* use = Member(entry, "useMotor");
-                if (!use || !use->is_boolean()) {
-                    Problem(prefix + "useMotor", std::string(use ? "is not true or false" : "is missing") +
-                                                     " (expected the motor flag given to wheels, true or false)");
-                    continue;
-                }
-                if (box) plan.motorTriggers.push_back({*box, use->get<bool>()});
-            }
-        }
-        if (const json* list = List(document, "cameraTriggers", "a list of {\"from\", \"to\", \"state\"}")) {
-            for (std::size_t i = 0; i < list->size(); ++i) {
-                const std::string prefix = Index("cameraTriggers", i) + ".";
-                const json& entry = (*list)[i];
-                if (!Object(entry, Index("cameraTriggers", i), "{\"from\", \"to\", \"state\"}")) continue;
-                Fields(entry, prefix, "a camera trigger", {"from", "to", "bottom", "top", "state"});
-                auto box = ReadBox(entry, prefix);
-                const json* state = Member(entry, "state");
-                if (!state || !state->is_string() || state->get<std::string>().empty()) {
-                    Problem(prefix + "state", std::string(state ? "is not a name" : "is missing") +
-                                                  " (expected the camera framing's name, such as \"jump\")");
-                    continue;
-                }
-                if (box) plan.cameraTriggers.push_back({*box, state->get<std::string>()});
-            }
-        }
+    /// Each entry of the trigger list `field`: a box and what `read` takes from the rest of it.
+    template <typename Read>
+    void ReadTriggerList(const JsonFields& fields, const char* field, const std::string& entries, const char* kind,
+                         std::initializer_list<const char*> allowed, Read read) {
+        const json* list = fields.List(field, "a list of " + entries);
+        if (!list) return;
+        ReadEntries(fields, field, *list, entries, kind, allowed,
+                    [&](const JsonFields& entry) { read(entry, ReadBox(entry)); });
     }
 
-    void ReadCoins(const json& document) {
-        const json* coins = List(document, "coins", "a list of points [x, y] and rows {\"from\", \"to\", \"count\"}");
+    void ReadTriggers(const JsonFields& fields) {
+        ReadTriggerList(fields, "speedTriggers", "{\"from\", \"to\", \"speedMultiplier\"}", "a speed trigger",
+                        {"from", "to", "bottom", "top", "speedMultiplier"},
+                        [&](const JsonFields& entry, const std::optional<RoadBlockPlan::Box>& box) {
+                            const auto multiplier =
+                                entry.Float("speedMultiplier", "the multiplier given to wheels, such as 1.5",
+                                            {.min = 0.0f, .expected = "the multiplier given to wheels, 0 or more"});
+                            if (box && multiplier) plan.speedTriggers.push_back({*box, *multiplier});
+                        });
+        ReadTriggerList(fields, "motorTriggers", "{\"from\", \"to\", \"useMotor\"}", "a motor trigger",
+                        {"from", "to", "bottom", "top", "useMotor"},
+                        [&](const JsonFields& entry, const std::optional<RoadBlockPlan::Box>& box) {
+                            const auto use = entry.Bool("useMotor", "the motor flag given to wheels, true or false");
+                            if (box && use) plan.motorTriggers.push_back({*box, *use});
+                        });
+        ReadTriggerList(fields, "cameraTriggers", "{\"from\", \"to\", \"state\"}", "a camera trigger",
+                        {"from", "to", "bottom", "top", "state"},
+                        [&](const JsonFields& entry, const std::optional<RoadBlockPlan::Box>& box) {
+                            const auto state = entry.Name("state", "the camera framing's name, such as \"jump\"");
+                            if (box && state) plan.cameraTriggers.push_back({*box, *state});
+                        });
+    }
+
+    void ReadCoins(const JsonFields& fields) {
+        const json* coins = fields.List("coins", "a list of points [x, y] and rows {\"from\", \"to\", \"count\"}");
         if (!coins) return;
         for (std::size_t i = 0; i < coins->size(); ++i) {
-            const std::string field = Index("coins", i);
             const json& entry = (*coins)[i];
             if (entry.is_array()) {
-                auto p = Point23(entry, field);
+                const std::optional<Vector3> p = fields.PointAt("coins", i, true, PointReach());
                 if (p && plan.coins.size() >= CoinCap()) {
-                    TooManyCoins(field, std::to_string(plan.coins.size() + 1));
+                    if (const auto line = OverCap(plan.coins.size() + 1)) fields.Problem("coins", i, *line);
                 } else if (p) {
                     plan.coins.push_back(*p);
                 }
                 continue;
             }
             if (!entry.is_object()) {
-                Problem(field,
-                        "is neither a point nor a row (expected [x, y] or {\"from\": [x, y], \"to\": [x, y], "
-                        "\"count\": n})");
+                fields.Problem("coins", i,
+                               "is neither a point nor a row (expected [x, y] or {\"from\": [x, y], \"to\": [x, y], "
+                               "\"count\": n})");
                 continue;
             }
-            const std::string prefix = field + ".";
-            Fields(entry, prefix, "a coin row", {"from", "to", "count"});
-            const json* from = Member(entry, "from");
-            const json* to = Member(entry, "to");
-            const json* count = Member(entry, "count");
-            if (!from) Problem(prefix + "from", "is missing (expected the first coin's point [x, y])");
-            if (!to) Problem(prefix + "to", "is missing (expected the last coin's point [x, y])");
-            if (!count || !count->is_number_integer() || count->get<long long>() < 2) {
-                Problem(prefix + "count", std::string(count ? "is not a whole number of 2 or more" : "is missing") +
-                                              " (expected how many coins the row holds, ends included, 2 or more)");
-                continue;
-            }
-            if (!from || !to) continue;
-            auto a = Point23(*from, prefix + "from");
-            auto b = Point23(*to, prefix + "to");
-            if (!a || !b) continue;
-            const std::optional<int> n = JsonFields::ToInt(*count);
-            if (!n || plan.coins.size() + static_cast<std::size_t>(*n) > CoinCap()) {
-                TooManyCoins(prefix + "count",
-                             n ? std::to_string(plan.coins.size() + static_cast<std::size_t>(*n)) : count->dump());
+            const std::optional<JsonFields> row = fields.ObjectAt("coins", i, "a coin row");
+            row->Only({"from", "to", "count"}, "a coin row");
+            const auto a = row->Point("from", true, "the first coin's point [x, y]", PointReach());
+            const auto b = row->Point("to", true, "the last coin's point [x, y]", PointReach());
+            const auto n =
+                row->Int("count", 2, static_cast<int>(CoinCap()),
+                         "how many coins the row holds, ends included, from 2 to " + std::to_string(CoinCap()));
+            if (!a || !b || !n) continue;
+            if (plan.coins.size() + static_cast<std::size_t>(*n) > CoinCap()) {
+                if (const auto line = OverCap(plan.coins.size() + static_cast<std::size_t>(*n)))
+                    row->Problem("count", *line);
                 continue;
             }
             for (int k = 0; k < *n; ++k) {
@@ -508,121 +360,103 @@ private:
         }
     }
 
-    void ReadPieces(const json& document) {
-        const json* pieces = List(document, "pieces", "a list of loose pieces {\"at\": [x, y], \"size\": [w, h]}");
+    void ReadPieces(const JsonFields& fields) {
+        const json* pieces = fields.List("pieces", "a list of loose pieces {\"at\": [x, y], \"size\": [w, h]}");
         const BlockKinds::Kind* kind = BlockKinds::Find(plan.block);
         const bool carries = plan.isTrack || (kind && kind->carriesPieces);
         if (!plan.isTrack && plan.block != 0) {
             if (!carries && pieces && !pieces->empty()) {
-                Problem("pieces", "block " + std::to_string(plan.block) +
-                                      " cannot carry loose pieces (expected pieces only on blocks " +
-                                      BlockKinds::PieceCarriers() + ")");
+                fields.Problem("pieces", "block " + std::to_string(plan.block) +
+                                             " cannot carry loose pieces (expected pieces only on blocks " +
+                                             BlockKinds::PieceCarriers() + ")");
                 return;
             }
             if (carries && (!pieces || pieces->empty())) {
-                Problem("pieces", "is missing or empty (expected at least one loose piece on block " +
-                                      std::to_string(plan.block) + ")");
+                fields.Problem("pieces", "is missing or empty (expected at least one loose piece on block " +
+                                             std::to_string(plan.block) + ")");
                 return;
             }
         }
         if (!pieces || !carries) return;
-        for (std::size_t i = 0; i < pieces->size(); ++i) {
-            const std::string prefix = Index("pieces", i) + ".";
-            const json& entry = (*pieces)[i];
-            if (!Object(entry, Index("pieces", i), "a loose piece {\"at\": [x, y], \"size\": [w, h]}")) continue;
-            Fields(entry, prefix, "a piece", {"at", "size", "points", "angle", "density", "road"});
-            RoadBlockPlan::Piece piece;
-            bool good = true;
-            const json* at = Member(entry, "at");
-            if (!at) {
-                Problem(prefix + "at", "is missing (expected the piece's position [x, y])");
-                good = false;
-            } else if (auto p = Point2(*at, prefix + "at")) {
-                piece.at = *p;
-            } else {
-                good = false;
-            }
-            const json* size = Member(entry, "size");
-            const bool hasPoints = Member(entry, "points") != nullptr;
-            if ((size != nullptr) == hasPoints) {
-                Problem(prefix + "size",
-                        std::string(size ? "is given together with points" : "and points are both missing") +
-                            " (expected either a box size [w, h] or an outline of points)");
-                continue;
-            }
-            if (size) {
-                auto s = Point2(*size, prefix + "size");
-                if (s && (s->x <= Polygon2D::MinEdgeLength || s->y <= Polygon2D::MinEdgeLength)) {
-                    Problem(prefix + "size",
-                            "is " + Num(s->x) + " by " + Num(s->y) + " m (expected both sides longer than 0.005 m)");
-                    good = false;
-                } else if (s) {
-                    piece.size = *s;
-                    const float w = s->x * 0.5f;
-                    const float h = s->y * 0.5f;
-                    piece.points = {{-w, -h}, {w, -h}, {w, h}, {-w, h}};
-                } else {
-                    good = false;
-                }
-            } else {
-                auto points = Points(entry, prefix, 3, "the piece's corners [[x, y], ...] relative to at");
-                if (points && Outline(*points, prefix + "points")) {
-                    piece.isBox = false;
-                    piece.points = *points;
-                } else {
-                    good = false;
-                }
-            }
-            if (const json* angle = Member(entry, "angle")) {
-                auto a = Number(*angle, prefix + "angle", "the piece's rotation in degrees");
-                good = good && a.has_value();
-                if (a) piece.angle = *a;
-            }
-            if (const json* density = Member(entry, "density")) {
-                auto d = Number(*density, prefix + "density", "mass per area in kg/m², above 0");
-                if (d && *d <= 0.0f) {
-                    Problem(prefix + "density", "is " + Num(*d) + " (expected mass per area in kg/m², above 0)");
-                    d.reset();
-                }
-                good = good && d.has_value();
-                if (d) piece.density = *d;
-            }
-            auto road = OptionalBool(entry, "road", prefix, true);
-            if (!road || !good) continue;
-            piece.road = *road;
-            plan.pieces.push_back(std::move(piece));
-        }
+        ReadEntries(fields, "pieces", *pieces, "a loose piece {\"at\": [x, y], \"size\": [w, h]}", "a piece",
+                    {"at", "size", "points", "angle", "density", "road"}, [&](const JsonFields& entry) {
+                        if (auto piece = ReadPiece(entry)) plan.pieces.push_back(std::move(*piece));
+                    });
     }
 
-    void ReadSizeHints(const json& document) {
-        const json* hints = List(document, "sizeHints", "a list of zones {\"from\", \"to\", \"scale\"}");
+    std::optional<RoadBlockPlan::Piece> ReadPiece(const JsonFields& entry) {
+        RoadBlockPlan::Piece piece;
+        const std::optional<Vector3> at = entry.Point("at", false, "the piece's position [x, y]", PointReach());
+        bool good = at.has_value();
+        if (at) piece.at = at->XY();
+        const bool hasSize = entry.Has("size");
+        if (hasSize == entry.Has("points")) {
+            entry.Problem("size",
+                          std::string(hasSize ? "is given together with points" : "and points are both missing") +
+                              " (expected either a box size [w, h] or an outline of points)");
+            return std::nullopt;
+        }
+        if (hasSize) {
+            const std::optional<Vector3> s = entry.Point("size", false, "the box size [w, h]", PointReach());
+            if (s && (s->x <= Polygon2D::MinEdgeLength || s->y <= Polygon2D::MinEdgeLength)) {
+                entry.Problem("size",
+                              "is " + Num(s->x) + " by " + Num(s->y) + " m (expected both sides longer than 0.005 m)");
+                good = false;
+            } else if (s) {
+                piece.size = s->XY();
+                const float w = s->x * 0.5f;
+                const float h = s->y * 0.5f;
+                piece.points = {{-w, -h}, {w, -h}, {w, h}, {-w, h}};
+            } else {
+                good = false;
+            }
+        } else {
+            const auto points =
+                entry.Points("points", 3, "the piece's corners [[x, y], ...] relative to at", PointReach());
+            if (points && Outline(*points, entry, "points")) {
+                piece.isBox = false;
+                piece.points = *points;
+            } else {
+                good = false;
+            }
+        }
+        const auto angle = entry.Float("angle", "the piece's rotation in degrees", {}, piece.angle);
+        const char* mass = "mass per area in kg/m², above 0";
+        const auto density = entry.Float("density", mass, {.min = 0.0f, .aboveMin = true}, piece.density);
+        const auto road = entry.Bool("road", "whether wheels count it as road, true or false", piece.road);
+        if (!good || !angle || !density || !road) return std::nullopt;
+        piece.angle = *angle;
+        piece.density = *density;
+        piece.road = *road;
+        return piece;
+    }
+
+    void ReadSizeHints(const JsonFields& fields) {
+        const json* hints = fields.List("sizeHints", "a list of zones {\"from\", \"to\", \"scale\"}");
         if (!hints) return;
-        for (std::size_t i = 0; i < hints->size(); ++i) {
-            const std::string prefix = Index("sizeHints", i) + ".";
-            const json& entry = (*hints)[i];
-            if (!Object(entry, Index("sizeHints", i), "a zone {\"from\", \"to\", \"scale\"}")) continue;
-            Fields(entry, prefix, "a size hint", {"from", "to", "scale"});
-            auto from = RequiredCoordinate(entry, "from", prefix, "the zone's start, block-local x");
-            auto to = RequiredCoordinate(entry, "to", prefix, "the zone's end, block-local x");
-            auto scale = RequiredNumber(entry, "scale", prefix, "the favoured wheel scale, 0 small to 1 big");
-            if (!from || !to || !scale) continue;
-            if (*from < 0.0f) {
-                Problem(prefix + "from", "is " + Num(*from) + " (expected 0 or more: the zone lies on the block)");
-            } else if (*to > plan.end.x) {
-                Problem(prefix + "to", "is " + Num(*to) + ", beyond the end marker's x " + Num(plan.end.x) +
-                                           " (expected the zone to lie on the block)");
-            } else if (*to <= *from) {
-                Problem(prefix + "to",
-                        "is " + Num(*to) + ", not right of from " + Num(*from) + " (expected to above from)");
-            } else if (*scale < 0.0f || *scale > 1.0f) {
-                Problem(prefix + "scale", "is " + Num(*scale) + " (expected a wheel scale from 0 to 1)");
-            } else {
-                plan.sizeHints.push_back({*from, *to, *scale});
-            }
+        ReadEntries(fields, "sizeHints", *hints, "a zone {\"from\", \"to\", \"scale\"}", "a size hint",
+                    {"from", "to", "scale"}, [&](const JsonFields& entry) { ReadSizeHint(entry); });
+    }
+
+    void ReadSizeHint(const JsonFields& entry) {
+        const auto from = Coordinate(entry, "from", "the zone's start, block-local x");
+        const auto to = Coordinate(entry, "to", "the zone's end, block-local x");
+        const auto scale =
+            entry.Float("scale", "the favoured wheel scale, 0 small to 1 big", {.min = 0.0f, .max = 1.0f});
+        if (!from || !to) return;
+        if (*from < 0.0f) {
+            entry.Problem("from", "is " + Num(*from) + " (expected 0 or more: the zone lies on the block)");
+        } else if (*to > plan.end.x) {
+            entry.Problem("to", "is " + Num(*to) + ", beyond the end marker's x " + Num(plan.end.x) +
+                                    " (expected the zone to lie on the block)");
+        } else if (*to <= *from) {
+            entry.Problem("to", "is " + Num(*to) + ", not right of from " + Num(*from) + " (expected to above from)");
+        } else if (scale) {
+            plan.sizeHints.push_back({*from, *to, *scale});
         }
     }
 
-    void CheckSeams() {
+    void CheckSeams(const JsonFields& fields) {
         const Vector2 end = plan.end.XY();
         bool starts = false;
         bool ends = false;
@@ -630,11 +464,13 @@ private:
             starts = starts || Near(s.points.front(), {0.0f, 0.0f});
             ends = ends || Near(s.points.back(), end);
         }
-        if (!starts)
-            Problem("road", "no surface starts at the block origin (expected a surface whose first point is [0, 0])");
+        if (!starts) {
+            fields.Problem("road",
+                           "no surface starts at the block origin (expected a surface whose first point is [0, 0])");
+        }
         if (!ends) {
-            Problem("road", "no surface ends at the end marker [" + Num(end.x) + ", " + Num(end.y) +
-                                "] (expected a surface whose last point is the end marker)");
+            fields.Problem("road", "no surface ends at the end marker [" + Num(end.x) + ", " + Num(end.y) +
+                                       "] (expected a surface whose last point is the end marker)");
         }
     }
 

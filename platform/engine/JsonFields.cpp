@@ -1,5 +1,8 @@
 #include "platform/engine/JsonFields.h"
 
+#include "platform/engine/Errors.h"
+
+#include <algorithm>
 #include <cfloat>
 #include <charconv>
 #include <climits>
@@ -13,6 +16,8 @@ namespace Platform {
 namespace {
 
 std::string Text(long long value) { return std::to_string(value); }
+
+constexpr const char* AnyNumber = "a number such as 1.5";
 
 bool HexColour(const std::string& text, Color& out) {
     if ((text.size() != 7 && text.size() != 9) || text[0] != '#') return false;
@@ -89,7 +94,19 @@ JsonFields::JsonFields(const nlohmann::json& o, ContentReadContext& c, std::stri
 
 std::string JsonFields::PathOf(const char* field) const { return path.empty() ? field : path + "." + field; }
 
-void JsonFields::Problem(const char* field, const std::string& what) const { context.Problem(PathOf(field), what); }
+std::string JsonFields::PathOf(const char* field, std::size_t index) const {
+    return PathOf(field) + "[" + std::to_string(index) + "]";
+}
+
+void JsonFields::Problem(const char* field, const std::string& what) const { Report({field}, what); }
+
+void JsonFields::Problem(const char* field, std::size_t index, const std::string& what) const {
+    Report({field, index}, what);
+}
+
+void JsonFields::Report(const Place& place, const std::string& what) const {
+    context.Problem(place.index ? PathOf(place.field, *place.index) : PathOf(place.field), what);
+}
 
 bool JsonFields::Has(const char* field) const { return object.is_object() && object.contains(field); }
 
@@ -98,25 +115,30 @@ void JsonFields::Only(std::initializer_list<const char*> allowed, const std::str
 }
 
 const nlohmann::json* JsonFields::List(const char* field, const std::string& expected, bool required) const {
-    const nlohmann::json* v = Find(field, false);
-    if (!v) {
-        if (required) Problem(field, "is missing (expected " + expected + ")");
-        return nullptr;
-    }
-    if (!v->is_array()) {
+    const nlohmann::json* v = Find(field, required, expected);
+    if (v && !v->is_array()) {
         Problem(field, "is not a list (expected " + expected + ")");
         return nullptr;
     }
     return v;
 }
 
-const nlohmann::json* JsonFields::Find(const char* field, bool required) const {
+const nlohmann::json* JsonFields::Find(const char* field, bool required, const std::string& expected) const {
     if (object.is_object()) {
         auto it = object.find(field);
         if (it != object.end()) return &*it;
     }
-    if (required) Problem(field, "is missing");
+    if (required) Problem(field, expected.empty() ? "is missing" : "is missing (expected " + expected + ")");
     return nullptr;
+}
+
+const nlohmann::json& JsonFields::Element(const char* field, std::size_t index) const {
+    const nlohmann::json* list = Find(field, false);
+    if (!list || !list->is_array() || index >= list->size()) {
+        Abort("JsonFields: element " + std::to_string(index) + " of " + PathOf(field) +
+              " was read, but the list does not hold it");
+    }
+    return (*list)[index];
 }
 
 JsonFields JsonFields::Object(const char* field) const {
@@ -129,14 +151,69 @@ JsonFields JsonFields::Object(const char* field) const {
     return JsonFields(v ? *v : empty, context, PathOf(field));
 }
 
+std::optional<float> JsonFields::FloatValue(const nlohmann::json& v, const Place& place, const std::string& expected,
+                                            const Range& range) const {
+    const std::optional<float> value = ToFloat(v);
+    if (!value) {
+        Report(place, NumberProblem(v) + " (expected " + expected + ")");
+        return std::nullopt;
+    }
+    if (!range.Holds(*value)) {
+        Report(place, "is " + v.dump() + " (expected " + (range.expected.empty() ? expected : range.expected) + ")");
+        return std::nullopt;
+    }
+    return value;
+}
+
+std::optional<int> JsonFields::IntValue(const nlohmann::json& v, const Place& place, int min, int max,
+                                        const std::string& expected) const {
+    const std::optional<int> value = ToInt(v);
+    if (!value || *value < min || *value > max) {
+        Report(place, (v.is_number_integer() ? "is " + v.dump() : std::string("is not a whole number")) +
+                          " (expected " + expected + ")");
+        return std::nullopt;
+    }
+    return value;
+}
+
+std::optional<bool> JsonFields::BoolValue(const nlohmann::json& v, const Place& place,
+                                          const std::string& expected) const {
+    if (!v.is_boolean()) {
+        Report(place, "is not true or false (expected " + expected + ")");
+        return std::nullopt;
+    }
+    return v.get<bool>();
+}
+
+std::optional<Vector3> JsonFields::PointValue(const nlohmann::json& v, const Place& place, bool allowZ,
+                                              const Range& range) const {
+    const char* shape = allowZ ? "[x, y] or [x, y, z] in metres" : "[x, y] in metres";
+    const bool numbers = v.is_array() && v.size() >= 2 && v.size() <= (allowZ ? 3u : 2u) &&
+                         std::all_of(v.begin(), v.end(), [](const nlohmann::json& c) { return c.is_number(); });
+    if (!numbers) {
+        Report(place, std::string("is not a point (expected ") + shape + ")");
+        return std::nullopt;
+    }
+    const std::string bounds = range.expected.empty() ? std::string(shape) : range.expected;
+    static constexpr const char* axes[] = {"x", "y", "z"};
+    float c[3] = {0.0f, 0.0f, 0.0f};
+    for (std::size_t i = 0; i < v.size(); ++i) {
+        const std::optional<float> value = ToFloat(v[i]);
+        if (!value || !range.Holds(*value)) {
+            Report(place, std::string(axes[i]) + " " + (value ? "is " + v[i].dump() : NumberProblem(v[i])) +
+                              " (expected " + bounds + ")");
+            return std::nullopt;
+        }
+        c[i] = *value;
+    }
+    return Vector3{c[0], c[1], c[2]};
+}
+
 bool JsonFields::Float(const char* field, float& out, bool required) const {
     const nlohmann::json* v = Find(field, required);
     if (!v) return false;
-    const std::optional<float> value = ToFloat(*v);
-    if (!value) {
-        Problem(field, NumberProblem(*v) + " (expected a number such as 1.5)");
-        return false;
-    }
+    const std::optional<float> value = FloatValue(*v, Place{field}, AnyNumber, {});
+    if (!value) return false;
     out = *value;
     return true;
 }
@@ -172,12 +249,9 @@ bool JsonFields::Int(const char* field, int& out, bool required) const {
 bool JsonFields::Int(const char* field, int& out, int min, int max, bool required) const {
     const nlohmann::json* v = Find(field, required);
     if (!v) return false;
-    const std::optional<int> value = ToInt(*v);
-    if (!value || *value < min || *value > max) {
-        Problem(field, (v->is_number_integer() ? "is " + v->dump() : std::string("is not a whole number")) +
-                           " (expected a whole number from " + Text(min) + " to " + Text(max) + ")");
-        return false;
-    }
+    const std::optional<int> value =
+        IntValue(*v, Place{field}, min, max, "a whole number from " + Text(min) + " to " + Text(max));
+    if (!value) return false;
     out = *value;
     return true;
 }
@@ -185,11 +259,9 @@ bool JsonFields::Int(const char* field, int& out, int min, int max, bool require
 bool JsonFields::Bool(const char* field, bool& out, bool required) const {
     const nlohmann::json* v = Find(field, required);
     if (!v) return false;
-    if (!v->is_boolean()) {
-        Problem(field, "is not true or false (expected a boolean)");
-        return false;
-    }
-    out = v->get<bool>();
+    const std::optional<bool> value = BoolValue(*v, Place{field}, "a boolean");
+    if (!value) return false;
+    out = *value;
     return true;
 }
 
@@ -202,6 +274,81 @@ bool JsonFields::String(const char* field, std::string& out, bool required) cons
     }
     out = v->get<std::string>();
     return true;
+}
+
+std::optional<float> JsonFields::Float(const char* field, const std::string& expected, const Range& range,
+                                       std::optional<float> fallback) const {
+    const nlohmann::json* v = Find(field, !fallback, expected);
+    return v ? FloatValue(*v, Place{field}, expected, range) : fallback;
+}
+
+std::optional<int> JsonFields::Int(const char* field, int min, int max, const std::string& expected) const {
+    const nlohmann::json* v = Find(field, true, expected);
+    return v ? IntValue(*v, Place{field}, min, max, expected) : std::nullopt;
+}
+
+std::optional<bool> JsonFields::Bool(const char* field, const std::string& expected,
+                                     std::optional<bool> fallback) const {
+    const nlohmann::json* v = Find(field, !fallback, expected);
+    return v ? BoolValue(*v, Place{field}, expected) : fallback;
+}
+
+std::optional<std::string> JsonFields::Name(const char* field, const std::string& expected) const {
+    const nlohmann::json* v = Find(field, true, expected);
+    if (!v) return std::nullopt;
+    if (!v->is_string() || v->get_ref<const std::string&>().empty()) {
+        Problem(field, "is not a name (expected " + expected + ")");
+        return std::nullopt;
+    }
+    return v->get<std::string>();
+}
+
+std::optional<Vector3> JsonFields::Point(const char* field, bool allowZ, const std::string& expected,
+                                         const Range& range) const {
+    const nlohmann::json* v = Find(field, true, expected);
+    return v ? PointValue(*v, Place{field}, allowZ, range) : std::nullopt;
+}
+
+std::optional<std::vector<Vector2>> JsonFields::Points(const char* field, std::size_t minimum,
+                                                       const std::string& expected, const Range& range) const {
+    const nlohmann::json* list = List(field, expected, true);
+    if (!list) return std::nullopt;
+    if (list->size() < minimum) {
+        Problem(field, "has " + std::to_string(list->size()) + " point" + (list->size() == 1 ? "" : "s") +
+                           " (expected at least " + std::to_string(minimum) + ")");
+        return std::nullopt;
+    }
+    std::vector<Vector2> points;
+    bool good = true;
+    for (std::size_t i = 0; i < list->size(); ++i) {
+        if (const std::optional<Vector3> p = PointValue((*list)[i], Place{field, i}, false, range)) {
+            points.push_back(p->XY());
+        } else {
+            good = false;
+        }
+    }
+    if (!good) return std::nullopt;
+    return points;
+}
+
+std::optional<int> JsonFields::IntAt(const char* field, std::size_t index, int min, int max,
+                                     const std::string& expected) const {
+    return IntValue(Element(field, index), Place{field, index}, min, max, expected);
+}
+
+std::optional<Vector3> JsonFields::PointAt(const char* field, std::size_t index, bool allowZ,
+                                           const Range& range) const {
+    return PointValue(Element(field, index), Place{field, index}, allowZ, range);
+}
+
+std::optional<JsonFields> JsonFields::ObjectAt(const char* field, std::size_t index,
+                                               const std::string& expected) const {
+    const nlohmann::json& element = Element(field, index);
+    if (!element.is_object()) {
+        Problem(field, index, "is not an object (expected " + expected + ")");
+        return std::nullopt;
+    }
+    return JsonFields(element, context, PathOf(field, index));
 }
 
 bool JsonFields::ToVec2(const nlohmann::json& v, Vector2& out) {

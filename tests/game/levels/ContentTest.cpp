@@ -32,9 +32,9 @@ struct LevelCase {
 TEST(LevelReader, RefusesLevelsThatCannotBeBuiltWithOneLinePerProblem) {
     const std::vector<LevelCase> cases = {
         {R"({"type": "Level", "blocks": [1, 19, 4]})",
-         {"level.json: blocks[1]: 19 is out of range (expected a block number from 1 to 18)"}},
+         {"level.json: blocks[1]: is 19 (expected a block number from 1 to 18)"}},
         {R"({"type": "Level", "blocks": [1, 4294967297]})",
-         {"level.json: blocks[1]: 4294967297 is out of range (expected a block number from 1 to 18)"}},
+         {"level.json: blocks[1]: is 4294967297 (expected a block number from 1 to 18)"}},
         {R"({"type": "Level", "blocks": [1, "4"]})",
          {"level.json: blocks[1]: is not a whole number (expected a block number from 1 to 18)"}},
         {R"({"type": "Level", "blocks": []})",

@@ -176,7 +176,7 @@ TEST_F(RoadBlockReaderTest, BrokenBlocksAreRefusedWithOneLinePerProblem) {
     const std::vector<BrokenBlock> cases = {
         {"block out of range",
          [](json& d) { d["block"] = 19; },
-         {"broken.json: block: 19 is out of range (expected a block number from 1 to 18)"}},
+         {"broken.json: block: is 19 (expected a block number from 1 to 18)"}},
         {"block missing",
          [](json& d) { d.erase("block"); },
          {"broken.json: block: is missing (expected a block number from 1 to 18)"}},
@@ -243,22 +243,29 @@ TEST_F(RoadBlockReaderTest, BrokenBlocksAreRefusedWithOneLinePerProblem) {
           "\"jump\")"}},
         {"coin row of one",
          [](json& d) { d["coins"] = json::parse(R"([{"from": [1, 1], "to": [2, 1], "count": 1}])"); },
-         {"broken.json: coins[0].count: is not a whole number of 2 or more (expected how many coins the row holds, "
-          "ends included, 2 or more)"}},
+         {"broken.json: coins[0].count: is 1 (expected how many coins the row holds, ends included, from 2 to 200)"}},
         {"size hint past the block",
          [](json& d) { d["sizeHints"][1]["to"] = 30; },
          {"broken.json: sizeHints[1].to: is 30, beyond the end marker's x 24 (expected the zone to lie on the block)"}},
         {"size hint scale",
          [](json& d) { d["sizeHints"][0]["scale"] = 2; },
-         {"broken.json: sizeHints[0].scale: is 2 (expected a wheel scale from 0 to 1)"}},
+         {"broken.json: sizeHints[0].scale: is 2 (expected the favoured wheel scale, 0 small to 1 big)"}},
+        {"size hint past the block with a scale too big",
+         [](json& d) {
+             d["sizeHints"][1]["to"] = 30;
+             d["sizeHints"][1]["scale"] = 2;
+         },
+         {"broken.json: sizeHints[1].scale: is 2 (expected the favoured wheel scale, 0 small to 1 big)",
+          "broken.json: sizeHints[1].to: is 30, beyond the end marker's x 24 (expected the zone to lie on the block)"}},
         // What the builders would refuse, or store as infinity, the reader refuses first.
         {"coin beyond a float",
          [](json& d) { d["coins"] = json::parse("[[3, 1e300]]"); },
-         {"broken.json: coins[0]: y is 1e+300, beyond reach of the block origin (expected a point within ±10000 m)"}},
+         {"broken.json: coins[0]: y is 1e+300, beyond what a float holds (expected a point within ±10000 m of the "
+          "block "
+          "origin)"}},
         {"solid far away",
          [](json& d) { d["solids"][0]["points"] = json::parse("[[1e20, 3.2], [20, 3.2], [20, 5]]"); },
-         {"broken.json: solids[0].points[0]: x is 1e+20, beyond reach of the block origin (expected a point within "
-          "±10000 m)"}},
+         {"broken.json: solids[0].points[0]: x is 1e+20 (expected a point within ±10000 m of the block origin)"}},
         {"edge of exactly 5 mm",
          [](json& d) { d["solids"][0]["points"] = json::parse("[[0, 3.25], [0.005, 3.25], [0, 5]]"); },
          {"broken.json: solids[0].points[1]: is 0.005 m from the previous point (expected every edge longer than "
@@ -278,20 +285,20 @@ TEST_F(RoadBlockReaderTest, BrokenBlocksAreRefusedWithOneLinePerProblem) {
          {"broken.json: speedTriggers[0].to: is 0.00390625 m right of from (expected a box wider than 0.005 m)"}},
         {"trigger box beyond reach",
          [](json& d) { d["speedTriggers"][0]["top"] = 1e30; },
-         {"broken.json: speedTriggers[0].top: is 1e+30, beyond reach of the block origin (expected the upper edge, "
-          "y within ±10000 m)"}},
+         {"broken.json: speedTriggers[0].top: is 1e+30 (expected the upper edge, y within ±10000 m of the block "
+          "origin)"}},
         {"floor beyond reach",
          [](json& d) { d["road"][0]["floor"] = -1e20; },
-         {"broken.json: road[0].floor: is -1e+20, beyond reach of the block origin (expected the y where the drawn "
-          "face stops, below every point within ±10000 m)"}},
+         {"broken.json: road[0].floor: is -1e+20 (expected the y where the drawn face stops, below every point within "
+          "±10000 m of the block origin)"}},
         {"coin row over the cap",
          [](json& d) { d["coins"] = json::parse(R"([[1, 1], {"from": [1, 1], "to": [20, 1], "count": 200}])"); },
          {"broken.json: coins[1].count: brings the coins to 201, over the cap of coins per block (expected at most "
           "200)"}},
         {"coin row past a whole number",
          [](json& d) { d["coins"] = json::parse(R"([{"from": [1, 1], "to": [20, 1], "count": 4294967298}])"); },
-         {"broken.json: coins[0].count: brings the coins to 4294967298, over the cap of coins per block (expected at "
-          "most 200)"}},
+         {"broken.json: coins[0].count: is 4294967298 (expected how many coins the row holds, ends included, from 2 to "
+          "200)"}},
     };
     const json good = LoadFixture("block04.json");
     Velomire::RoadMaterials materials;

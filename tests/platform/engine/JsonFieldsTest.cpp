@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -26,6 +27,17 @@ std::vector<std::string> ReadOne(const ReadCase& c, bool& result) {
     const JsonFields fields(document, context, "wheel");
     result = c.read(fields);
     return problems.lines;
+}
+
+/// Each read succeeds exactly when it reports nothing, and reports the lines its case names.
+template <std::size_t N>
+void ExpectReads(const ReadCase (&cases)[N]) {
+    for (const ReadCase& c : cases) {
+        bool result = false;
+        const std::vector<std::string> lines = ReadOne(c, result);
+        EXPECT_EQ(lines, c.lines) << c.name;
+        EXPECT_EQ(result, c.lines.empty()) << c.name;
+    }
 }
 
 TEST(JsonFields, EachReadTakesWhatItsTypeHoldsAndRefusesTheRestInOneLine) {
@@ -90,12 +102,144 @@ TEST(JsonFields, EachReadTakesWhatItsTypeHoldsAndRefusesTheRestInOneLine) {
          [&](const JsonFields& j) { return j.List("l", "a list of numbers"); },
          {"f.json: wheel.l: is not a list (expected a list of numbers)"}},
     };
-    for (const ReadCase& c : cases) {
-        bool result = false;
-        const std::vector<std::string> lines = ReadOne(c, result);
-        EXPECT_EQ(lines, c.lines) << c.name;
-        EXPECT_EQ(result, c.lines.empty()) << c.name;
-    }
+    ExpectReads(cases);
+}
+
+TEST(JsonFields, ReadsThatSayWhatBelongsNameItInEveryLineAndQuoteTheNumberAsWritten) {
+    using Range = JsonFields::Range;
+    const Range nonNegative{.min = 0.0f, .expected = "a multiplier of 0 or more"};
+    const Range reach{-100.0f, 100.0f, false, "a point within ±100 m"};
+    const ReadCase cases[] = {
+        {"a float within its range",
+         R"({"x": 1.5})",
+         [&](const JsonFields& j) { return j.Float("x", "a multiplier", nonNegative) == 1.5f; },
+         {}},
+        {"a float below its range, quoted as written",
+         R"({"x": -4294967298})",
+         [&](const JsonFields& j) { return j.Float("x", "a multiplier", nonNegative).has_value(); },
+         {"f.json: wheel.x: is -4294967298 (expected a multiplier of 0 or more)"}},
+        {"the bound itself where a number must lie above it",
+         R"({"x": 0})",
+         [&](const JsonFields& j) { return j.Float("x", "kg above 0", {.min = 0.0f, .aboveMin = true}).has_value(); },
+         {"f.json: wheel.x: is 0 (expected kg above 0)"}},
+        {"a float left out, with a default",
+         R"({})",
+         [&](const JsonFields& j) { return j.Float("x", "a multiplier", {}, 2.5f) == 2.5f; },
+         {}},
+        {"a float left out, without one",
+         R"({})",
+         [&](const JsonFields& j) { return j.Float("x", "a multiplier").has_value(); },
+         {"f.json: wheel.x: is missing (expected a multiplier)"}},
+        {"text where a float with a default belongs",
+         R"({"x": "2"})",
+         [&](const JsonFields& j) { return j.Float("x", "a multiplier", {}, 2.5f).has_value(); },
+         {"f.json: wheel.x: is not a number (expected a multiplier)"}},
+        {"an int in its range",
+         R"({"n": 18})",
+         [&](const JsonFields& j) { return j.Int("n", 1, 18, "a block") == 18; },
+         {}},
+        {"an int past its range",
+         R"({"n": 19})",
+         [&](const JsonFields& j) { return j.Int("n", 1, 18, "a block number from 1 to 18").has_value(); },
+         {"f.json: wheel.n: is 19 (expected a block number from 1 to 18)"}},
+        {"an int past 32 bits",
+         R"({"n": 4294967298})",
+         [&](const JsonFields& j) { return j.Int("n", 2, 200, "a count from 2 to 200").has_value(); },
+         {"f.json: wheel.n: is 4294967298 (expected a count from 2 to 200)"}},
+        {"a fraction for an int",
+         R"({"n": 2.0})",
+         [&](const JsonFields& j) { return j.Int("n", 2, 200, "a count from 2 to 200").has_value(); },
+         {"f.json: wheel.n: is not a whole number (expected a count from 2 to 200)"}},
+        {"a flag left out, with a default",
+         R"({})",
+         [&](const JsonFields& j) { return j.Bool("b", "the motor flag", true) == true; },
+         {}},
+        {"a flag as a number",
+         R"({"b": 1})",
+         [&](const JsonFields& j) { return j.Bool("b", "the motor flag, true or false", true).has_value(); },
+         {"f.json: wheel.b: is not true or false (expected the motor flag, true or false)"}},
+        {"a name", R"({"s": "jump"})", [&](const JsonFields& j) { return j.Name("s", "a framing") == "jump"; }, {}},
+        {"an empty name",
+         R"({"s": ""})",
+         [&](const JsonFields& j) { return j.Name("s", "the framing's name").has_value(); },
+         {"f.json: wheel.s: is not a name (expected the framing's name)"}},
+        {"a point without z where z may be left out",
+         R"({"p": [1, 2]})",
+         [&](const JsonFields& j) { return j.Point("p", true, "the end", reach) == Platform::Vector3(1, 2, 0); },
+         {}},
+        {"a point with z where none belongs",
+         R"({"p": [1, 2, 3]})",
+         [&](const JsonFields& j) { return j.Point("p", false, "the end", reach).has_value(); },
+         {"f.json: wheel.p: is not a point (expected [x, y] in metres)"}},
+        {"a point out of reach",
+         R"({"p": [1, 250]})",
+         [&](const JsonFields& j) { return j.Point("p", false, "the end", reach).has_value(); },
+         {"f.json: wheel.p: y is 250 (expected a point within ±100 m)"}},
+        {"a point beyond a float",
+         R"({"p": [1e300, 0]})",
+         [&](const JsonFields& j) { return j.Point("p", false, "the end", reach).has_value(); },
+         {"f.json: wheel.p: x is 1e+300, beyond what a float holds (expected a point within ±100 m)"}},
+        {"a point left out",
+         R"({})",
+         [&](const JsonFields& j) { return j.Point("p", true, "the end marker [x, y]").has_value(); },
+         {"f.json: wheel.p: is missing (expected the end marker [x, y])"}},
+        {"points",
+         R"({"l": [[0, 0], [1, 0]]})",
+         [&](const JsonFields& j) {
+             return j.Points("l", 2, "corners") == std::vector<Platform::Vector2>{{0, 0}, {1, 0}};
+         },
+         {}},
+        {"too few points",
+         R"({"l": [[0, 0]]})",
+         [&](const JsonFields& j) { return j.Points("l", 2, "corners").has_value(); },
+         {"f.json: wheel.l: has 1 point (expected at least 2)"}},
+        {"every bad point, each in its own line",
+         R"({"l": [[0, 0, 0], [1, 0], [500, 0]]})",
+         [&](const JsonFields& j) { return j.Points("l", 2, "corners", reach).has_value(); },
+         {"f.json: wheel.l[0]: is not a point (expected [x, y] in metres)",
+          "f.json: wheel.l[2]: x is 500 (expected a point within ±100 m)"}},
+        {"an object where points belong",
+         R"({"l": {}})",
+         [&](const JsonFields& j) { return j.Points("l", 2, "corners [[x, y], ...]").has_value(); },
+         {"f.json: wheel.l: is not a list (expected corners [[x, y], ...])"}},
+    };
+    ExpectReads(cases);
+}
+
+TEST(JsonFields, ElementsOfAListAreNamedByTheirPlaceInIt) {
+    Platform::ContentProblems problems;
+    Platform::ContentReadContext context{"f.json", problems};
+    const json document = json::parse(R"({"l": [{"x": "a"}, 3, [1, 2], [1, "b"], 4294967297]})");
+    const JsonFields fields(document, context, "wheel");
+    ASSERT_TRUE(fields.List("l", "things"));
+
+    const std::optional<JsonFields> first = fields.ObjectAt("l", 0, "a thing {\"x\"}");
+    ASSERT_TRUE(first);
+    EXPECT_FALSE(first->Float("x", "a width"));
+    EXPECT_FALSE(fields.ObjectAt("l", 1, "a thing {\"x\"}"));
+    EXPECT_EQ(fields.PointAt("l", 2, false), Platform::Vector3(1, 2, 0));
+    EXPECT_FALSE(fields.PointAt("l", 3, false));
+    EXPECT_EQ(fields.IntAt("l", 1, 1, 18, "a block number"), 3);
+    EXPECT_FALSE(fields.IntAt("l", 4, 1, 18, "a block number from 1 to 18"));
+    EXPECT_FALSE(fields.IntAt("l", 2, 1, 18, "a block number from 1 to 18"));
+    fields.Problem("l", 2, "is a point too many");
+    const std::vector<std::string> expected{
+        "f.json: wheel.l[0].x: is not a number (expected a width)",
+        "f.json: wheel.l[1]: is not an object (expected a thing {\"x\"})",
+        "f.json: wheel.l[3]: is not a point (expected [x, y] in metres)",
+        "f.json: wheel.l[4]: is 4294967297 (expected a block number from 1 to 18)",
+        "f.json: wheel.l[2]: is not a whole number (expected a block number from 1 to 18)",
+        "f.json: wheel.l[2]: is a point too many",
+    };
+    EXPECT_EQ(problems.lines, expected);
+}
+
+TEST(JsonFieldsDeathTest, AnElementReadPastTheEndOfItsListAborts) {
+    Platform::ContentProblems problems;
+    Platform::ContentReadContext context{"f.json", problems};
+    const json document = json::parse(R"({"l": [1]})");
+    const JsonFields fields(document, context);
+    EXPECT_DEATH(fields.PointAt("l", 1, false), "element 1 of l was read, but the list does not hold it");
 }
 
 TEST(JsonFields, PointsAndNumbersOfArrayElementsKeepToWhatAFloatHolds) {
