@@ -2,6 +2,7 @@
 
 #include "platform/engine/Color.h"
 #include "platform/sdl/SdlFontCache.h"
+#include "platform/sdl/SdlTextAlignment.h"
 
 #include <SDL_ttf.h>
 #include <algorithm>
@@ -92,43 +93,15 @@ void SdlGlyphCache::DrawLabel(const ImmediateOverlay::Rect& box, std::string_vie
         height = std::max(height, g.height);
     }
 
-    float x = static_cast<float>(box.x);
-    float y = static_cast<float>(box.y);
-    switch (alignment) {
-        case TextAlignment::UpperCenter:
-        case TextAlignment::MiddleCenter:
-        case TextAlignment::LowerCenter:
-            x += static_cast<float>(box.width - width) * 0.5f;
-            break;
-        case TextAlignment::UpperRight:
-        case TextAlignment::MiddleRight:
-        case TextAlignment::LowerRight:
-            x += static_cast<float>(box.width - width);
-            break;
-        default:
-            break;
-    }
-    switch (alignment) {
-        case TextAlignment::MiddleLeft:
-        case TextAlignment::MiddleCenter:
-        case TextAlignment::MiddleRight:
-            y += static_cast<float>(box.height - height) * 0.5f;
-            break;
-        case TextAlignment::LowerLeft:
-        case TextAlignment::LowerCenter:
-        case TextAlignment::LowerRight:
-            y += static_cast<float>(box.height - height);
-            break;
-        default:
-            break;
-    }
+    const TextCell cell = CellOf(alignment);
+    float x = static_cast<float>(box.x) + static_cast<float>(box.width - width) * cell.AcrossShare();
+    const float y = static_cast<float>(box.y) + static_cast<float>(box.height - height) * cell.DownShare();
 
-    const auto channel = [](float c) { return Platform::ToByte(c); };
     for (std::size_t i = 0; i < text.size();) {
         const Glyph& g = Find(pixelSize, NextCodepoint(text, i));
         if (g.texture) {
-            SDL_SetTextureColorMod(g.texture, channel(color.r), channel(color.g), channel(color.b));
-            SDL_SetTextureAlphaMod(g.texture, channel(color.a));
+            SDL_SetTextureColorMod(g.texture, ToByte(color.r), ToByte(color.g), ToByte(color.b));
+            SDL_SetTextureAlphaMod(g.texture, ToByte(color.a));
             const SDL_FRect dst{x, y, static_cast<float>(g.width), static_cast<float>(g.height)};
             SDL_RenderCopyF(renderer, g.texture, nullptr, &dst);
         }

@@ -1,12 +1,15 @@
 #include "platform/sdl/SdlRenderBackend.h"
 
+#include "platform/engine/Color.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Scene.h"
 #include "platform/render/PngFile.h"
 #include "platform/render/RenderSettings.h"
 #include "platform/sdl/SdlFontCache.h"
 #include "platform/sdl/SdlGlyphCache.h"
+#include "platform/sdl/SdlTextAlignment.h"
 #include "platform/sdl/SdlTextCache.h"
+#include "platform/sdl/SdlTextureCache.h"
 
 #include <SDL.h>
 #include <algorithm>
@@ -18,8 +21,6 @@ namespace Platform {
 namespace {
 
 constexpr int kMaxOffscreenSide = 16384;
-
-Uint8 Channel(float c) { return static_cast<Uint8>(std::clamp(c, 0.0f, 1.0f) * 255.0f + 0.5f); }
 
 // The corners of a label's raster placed at `dst` (upright), turned with the label's rect about
 // the rect's centre: top-left, top-right, bottom-right, bottom-left as x, y pairs.
@@ -44,37 +45,9 @@ int PixelSizeOf(const CanvasGeometryBuilder::TextItem& item) {
 SDL_FRect PlaceText(const CanvasGeometryBuilder::TextItem& item, const SdlTextCache::Raster& raster) {
     const float w = static_cast<float>(raster.width) * item.scaleX;
     const float h = static_cast<float>(raster.height) * item.scaleY;
-    float x = item.x;
-    float y = item.y;
-    switch (item.text->GetAlignment()) {
-        case TextAlignment::UpperCenter:
-        case TextAlignment::MiddleCenter:
-        case TextAlignment::LowerCenter:
-            x += (item.width - w) * 0.5f;
-            break;
-        case TextAlignment::UpperRight:
-        case TextAlignment::MiddleRight:
-        case TextAlignment::LowerRight:
-            x += item.width - w;
-            break;
-        default:
-            break;
-    }
-    switch (item.text->GetAlignment()) {
-        case TextAlignment::MiddleLeft:
-        case TextAlignment::MiddleCenter:
-        case TextAlignment::MiddleRight:
-            y += (item.height - h) * 0.5f;
-            break;
-        case TextAlignment::LowerLeft:
-        case TextAlignment::LowerCenter:
-        case TextAlignment::LowerRight:
-            y += item.height - h;
-            break;
-        default:
-            break;
-    }
-    return SDL_FRect{x, y, w, h};
+    const TextCell cell = CellOf(item.text->GetAlignment());
+    return SDL_FRect{item.x + (item.width - w) * cell.AcrossShare(), item.y + (item.height - h) * cell.DownShare(), w,
+                     h};
 }
 
 }  // namespace
@@ -131,6 +104,7 @@ SdlRenderBackend::SdlRenderBackend(SDL_Renderer* r, SDL_Surface* s, std::unique_
       glyphCache(std::make_unique<SdlGlyphCache>(r, *fonts)),
       worldTextRasters(std::make_unique<WorldTextRasters>(*textCache)),
       sprites(settings.spriteFolder),
+      textures(std::make_unique<SdlTextureCache>(r, sprites)),
       overlayVisible(settings.overlayVisible) {
     world.SetLighting(settings.lighting);
 }
@@ -139,12 +113,7 @@ SdlRenderBackend::~SdlRenderBackend() {
     // Textures belong to the renderer: release them before an owned renderer goes.
     textCache.reset();
     glyphCache.reset();
-    for (auto& [name, texture] : spriteTextures) {
-        if (texture) SDL_DestroyTexture(texture);
-    }
-    for (BackdropTexture& cached : backdropTextures) {
-        if (cached.texture) SDL_DestroyTexture(cached.texture);
-    }
+    textures.reset();
     if (surface) {
         SDL_DestroyRenderer(renderer);
         SDL_FreeSurface(surface);
@@ -178,6 +147,10 @@ void SdlRenderBackend::DrawFrame(Scene& scene, const Camera* camera) {
     stats.sprites = static_cast<int>(canvasList.sprites.size());
     stats.images = canvas.GetLastImageCount();
     stats.texts = canvas.GetLastTextCount();
+    // Every sprite of the frame is looked up, drawn again or not, so the cache keeps its texture.
+    spriteTextures.clear();
+    for (const CanvasGeometryBuilder::SpriteItem& item : canvasList.sprites)
+        spriteTextures.push_back(textures->Sprite(*item.sprite));
 
     // Only what changed is drawn again into a target that keeps its pixels; the rest stays.
     FrameDamage::Box area{0, 0, static_cast<int>(size.x), static_cast<int>(size.y)};
@@ -186,7 +159,7 @@ void SdlRenderBackend::DrawFrame(Scene& scene, const Camera* camera) {
         area = MarkFrame(backdrop, camera, background, size);
         lastDrawn = area;
         if (area.IsEmpty()) {
-            textCache->EndFrame();
+            EndFrame();
             return;
         }
     }
@@ -198,7 +171,7 @@ void SdlRenderBackend::DrawFrame(Scene& scene, const Camera* camera) {
     // A backdrop whose first layer fills the frame paints every pixel the clear would.
     if (!backdrop || !BackdropCovers(*backdrop)) {
         SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_NONE);
-        SDL_SetRenderDrawColor(renderer, Channel(background.r), Channel(background.g), Channel(background.b), 255);
+        SDL_SetRenderDrawColor(renderer, ToByte(background.r), ToByte(background.g), ToByte(background.b), 255);
         // Clearing ignores the clip rectangle; a partial frame fills only its part.
         if (whole) {
             SDL_RenderClear(renderer);
@@ -220,7 +193,8 @@ void SdlRenderBackend::DrawFrame(Scene& scene, const Camera* camera) {
         if (command.kind == CanvasGeometryBuilder::Command::Kind::Triangles) {
             DrawTriangles(canvasList.vertices, command.first, command.count, true);
         } else if (command.kind == CanvasGeometryBuilder::Command::Kind::Sprite) {
-            DrawSprite(canvasList.sprites[static_cast<std::size_t>(command.first)]);
+            const std::size_t at = static_cast<std::size_t>(command.first);
+            DrawSprite(canvasList.sprites[at], spriteTextures[at]);
         } else {
             DrawText(canvasList.texts[static_cast<std::size_t>(command.first)]);
         }
@@ -229,7 +203,12 @@ void SdlRenderBackend::DrawFrame(Scene& scene, const Camera* camera) {
     if (overlayVisible) scene.RunImmediateGui(*this);
     if (partial) SDL_RenderSetClipRect(renderer, nullptr);
     partial = false;
+    EndFrame();
+}
+
+void SdlRenderBackend::EndFrame() {
     textCache->EndFrame();
+    textures->EndFrame();
 }
 
 void SdlRenderBackend::SetRetainedFrame(bool value) {
@@ -328,20 +307,14 @@ const Backdrop* SdlRenderBackend::PrepareBackdrop(const Scene& scene, Vector2 si
     }
     if (!backdrop) return nullptr;
     backdrop->Paint(size);
-    const std::vector<Backdrop::Layer>& layers = backdrop->GetLayers();
-    if (backdropTextures.size() < layers.size()) backdropTextures.resize(layers.size());
-    for (std::size_t i = 0; i < layers.size(); ++i) {
-        BackdropTexture& cached = backdropTextures[i];
-        if (cached.version == backdrop->GetVersion()) continue;
-        if (cached.texture) SDL_DestroyTexture(cached.texture);
-        cached = {MakeBackdropTexture(layers[i]), backdrop->GetVersion(), ClearRows(layers[i])};
-    }
+    textures->Layers(*backdrop);
     return backdrop;
 }
 
-bool SdlRenderBackend::BackdropCovers(const Backdrop& backdrop) const {
+bool SdlRenderBackend::BackdropCovers(const Backdrop& backdrop) {
     const std::vector<Backdrop::Layer>& layers = backdrop.GetLayers();
-    if (layers.empty() || !layers.front().opaque || backdropTextures.empty() || !backdropTextures.front().texture)
+    const std::vector<SdlTextureCache::LayerTexture>& layerTextures = textures->Layers(backdrop);
+    if (layers.empty() || !layers.front().opaque || layerTextures.empty() || !layerTextures.front().texture)
         return false;
     // DrawBackdrop carries the first layer's edge rows over any screen taller than its picture.
     return true;
@@ -349,16 +322,17 @@ bool SdlRenderBackend::BackdropCovers(const Backdrop& backdrop) const {
 
 void SdlRenderBackend::DrawBackdrop(const Backdrop& backdrop, const Camera& camera, Vector2 size) {
     const std::vector<Backdrop::Layer>& layers = backdrop.GetLayers();
-    for (std::size_t i = 0; i < layers.size() && i < backdropTextures.size(); ++i) {
+    const std::vector<SdlTextureCache::LayerTexture>& layerTextures = textures->Layers(backdrop);
+    for (std::size_t i = 0; i < layers.size() && i < layerTextures.size(); ++i) {
         const Backdrop::Layer& layer = layers[i];
-        SDL_Texture* texture = backdropTextures[i].texture;
+        SDL_Texture* texture = layerTextures[i].texture;
         if (!texture) continue;
         const float scale = backdrop.DrawScale(layer, size);
         const Backdrop::Placement at = Backdrop::Place(layer, camera, size, scale);
         const int w = layer.picture.GetWidth();
         const int h = layer.picture.GetHeight();
         const int solid = layer.opaque ? 0 : std::clamp(layer.solidFromRow, 0, h);
-        const int clear = std::min(backdropTextures[i].clearRows, solid);
+        const int clear = std::min(layerTextures[i].clearRows, solid);
         // On screen; a picture painted for this screen's scale is copied pixel for pixel.
         const auto drawn = [scale](int pixels) { return static_cast<int>(std::lround(pixels * scale)); };
         const int drawnW = drawn(w);
@@ -396,43 +370,6 @@ void SdlRenderBackend::DrawBackdrop(const Backdrop& backdrop, const Camera& came
             }
         }
     }
-}
-
-int SdlRenderBackend::ClearRows(const Backdrop::Layer& layer) {
-    if (layer.opaque) return 0;
-    const int w = layer.picture.GetWidth();
-    const int h = layer.picture.GetHeight();
-    const std::vector<std::uint8_t>& rgba = layer.picture.GetBytes();
-    for (int y = 0; y < h; ++y) {
-        for (int x = 0; x < w; ++x) {
-            if (rgba[(static_cast<std::size_t>(y) * static_cast<std::size_t>(w) + static_cast<std::size_t>(x)) * 4 + 3])
-                return y;
-        }
-    }
-    return h;
-}
-
-SDL_Texture* SdlRenderBackend::MakeBackdropTexture(const Backdrop::Layer& layer) {
-    const int w = layer.picture.GetWidth();
-    const int h = layer.picture.GetHeight();
-    if (w < 1 || h < 1) return nullptr;
-    // In the drawing surface's own format, so an opaque layer is a plain row copy each frame.
-    SDL_Texture* texture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, w, h);
-    if (!texture) {
-        Log::Error(std::string("Cannot make a texture for a backdrop layer; it is left out: ") + SDL_GetError());
-        return nullptr;
-    }
-    const std::vector<std::uint8_t>& rgba = layer.picture.GetBytes();
-    std::vector<Uint32> argb(static_cast<std::size_t>(w) * static_cast<std::size_t>(h));
-    for (std::size_t p = 0; p < argb.size(); ++p) {
-        const std::uint8_t* c = &rgba[p * 4];
-        const Uint32 alpha = layer.opaque ? 255u : c[3];
-        argb[p] = alpha << 24 | static_cast<Uint32>(c[0]) << 16 | static_cast<Uint32>(c[1]) << 8 | c[2];
-    }
-    SDL_UpdateTexture(texture, nullptr, argb.data(), w * 4);
-    // Smooth when drawn larger than painted, on a screen finer than the finest painting.
-    SDL_SetTextureScaleMode(texture, SDL_ScaleModeLinear);
-    return texture;
 }
 
 void SdlRenderBackend::DrawTriangles(const std::vector<ScreenVertex>& vertices, int first, int count,
@@ -507,15 +444,15 @@ void SdlRenderBackend::DrawText(const CanvasGeometryBuilder::TextItem& item) {
     }
     const Color color = item.text->GetColor();
     if (item.IsUpright()) {
-        SDL_SetTextureColorMod(raster->texture, Channel(color.r), Channel(color.g), Channel(color.b));
-        SDL_SetTextureAlphaMod(raster->texture, Channel(color.a));
+        SDL_SetTextureColorMod(raster->texture, ToByte(color.r), ToByte(color.g), ToByte(color.b));
+        SDL_SetTextureAlphaMod(raster->texture, ToByte(color.a));
         SDL_RenderCopyF(renderer, raster->texture, nullptr, &dst);
         return;
     }
     // Turned with its rect about the rect's centre; the tint rides on the corners.
     SDL_SetTextureColorMod(raster->texture, 255, 255, 255);
     SDL_SetTextureAlphaMod(raster->texture, 255);
-    const SDL_Color tint{Channel(color.r), Channel(color.g), Channel(color.b), Channel(color.a)};
+    const SDL_Color tint{ToByte(color.r), ToByte(color.g), ToByte(color.b), ToByte(color.a)};
     float xy[8];
     TurnedCorners(item, dst, xy);
     SDL_Vertex corners[4];
@@ -560,28 +497,8 @@ void SdlRenderBackend::DrawWorldText(const WorldGeometryBuilder::TextQuad& quad)
     DrawQuad(raster->texture, corners);
 }
 
-SDL_Texture* SdlRenderBackend::SpriteTexture(const std::string& name) {
-    if (auto it = spriteTextures.find(name); it != spriteTextures.end()) return it->second;
-    SDL_Texture*& texture = spriteTextures[name];
-    const PixelImage* picture = sprites.Get(name);
-    if (!picture) return nullptr;
-    texture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, picture->GetWidth(),
-                                picture->GetHeight());
-    if (!texture || SDL_UpdateTexture(texture, nullptr, picture->GetBytes().data(), picture->GetWidth() * 4) != 0) {
-        Log::Error("Cannot make a texture for the sprite '" + name +
-                   "'; it is drawn as a plain rectangle: " + SDL_GetError());
-        if (texture) SDL_DestroyTexture(texture);
-        texture = nullptr;
-        return nullptr;
-    }
-    SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
-    SDL_SetTextureScaleMode(texture, SDL_ScaleModeLinear);
-    return texture;
-}
-
-void SdlRenderBackend::DrawSprite(const CanvasGeometryBuilder::SpriteItem& item) {
+void SdlRenderBackend::DrawSprite(const CanvasGeometryBuilder::SpriteItem& item, SDL_Texture* texture) {
     if (!Reaches(item.corners, 4)) return;
-    SDL_Texture* texture = SpriteTexture(*item.sprite);
     SDL_Vertex corners[4];
     bool opaque = true;
     for (int k = 0; k < 4; ++k) {
@@ -632,6 +549,8 @@ bool SdlRenderBackend::SaveScreenshot(const std::string& path, std::string& erro
 int SdlRenderBackend::GetTextRasterCount() const { return textCache->GetRasterCount(); }
 
 int SdlRenderBackend::GetGlyphRasterCount() const { return glyphCache->GetRasterCount(); }
+
+int SdlRenderBackend::GetTextureMadeCount() const { return textures->GetMadeCount(); }
 
 std::string SdlRenderBackend::GetRendererName() const {
     SDL_RendererInfo info;

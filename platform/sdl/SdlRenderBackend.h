@@ -14,7 +14,6 @@
 
 #include <memory>
 #include <string>
-#include <unordered_map>
 #include <vector>
 
 struct SDL_Renderer;
@@ -27,6 +26,7 @@ namespace Platform {
 class SdlFontCache;
 class SdlGlyphCache;
 class SdlTextCache;
+class SdlTextureCache;
 
 /// The SDL backend: every frame it clears to the scene's background colour, draws the world's
 /// triangles (see WorldGeometryBuilder) with SDL_RenderGeometry, world labels as textured quads
@@ -96,6 +96,9 @@ public:
     int GetGlyphRasterCount() const;
     /// Sprite pictures read from their files since creation: one per sprite name drawn.
     int GetSpriteReadCount() const { return sprites.GetReadCount(); }
+    /// Sprite and backdrop-layer textures made since creation: one per sprite while it stays in the
+    /// frames drawn, redrawn or not, and one per layer per version of the backdrop.
+    int GetTextureMadeCount() const;
     /// SDL's name of the renderer in use, e.g. "software" or "opengl".
     std::string GetRendererName() const;
     /// Whether the drawing target keeps its pixels from one frame to the next, as SDL's software
@@ -137,12 +140,9 @@ private:
     /// to be, its layers' textures made for its version.
     const Backdrop* PrepareBackdrop(const Scene& scene, Vector2 size);
     /// True when the backdrop's first layer is opaque, so it fills the whole frame (see DrawBackdrop).
-    bool BackdropCovers(const Backdrop& backdrop) const;
+    bool BackdropCovers(const Backdrop& backdrop);
     /// Each layer's texture, pinned where the camera puts it (see Backdrop::Place).
     void DrawBackdrop(const Backdrop& backdrop, const Camera& camera, Vector2 size);
-    SDL_Texture* MakeBackdropTexture(const Backdrop::Layer& layer);
-    /// How many rows at the top of a layer's picture are wholly transparent.
-    static int ClearRows(const Backdrop::Layer& layer);
     /// Marks everything the frame draws and returns the part to draw again (see FrameDamage).
     FrameDamage::Box MarkFrame(const Backdrop* backdrop, const Camera* camera, Color background, Vector2 size);
     /// One textured quad from four corners (positions and colours): top-left, top-right,
@@ -150,9 +150,10 @@ private:
     void DrawQuad(SDL_Texture* texture, SDL_Vertex* corners);
     void DrawText(const CanvasGeometryBuilder::TextItem& item);
     void DrawWorldText(const WorldGeometryBuilder::TextQuad& quad);
-    void DrawSprite(const CanvasGeometryBuilder::SpriteItem& item);
-    /// The texture of sprite `name`, made once from its picture; nullptr when the sprite is missing.
-    SDL_Texture* SpriteTexture(const std::string& name);
+    /// `texture` is the sprite's picture; nullptr when it is missing.
+    void DrawSprite(const CanvasGeometryBuilder::SpriteItem& item, SDL_Texture* texture);
+    /// Ends a frame in the caches: what it did not use is released.
+    void EndFrame();
 
     SDL_Renderer* renderer;
     /// Set for an offscreen backend, which then owns the renderer too.
@@ -167,18 +168,12 @@ private:
     std::unique_ptr<WorldTextRasters> worldTextRasters;
     CanvasGeometryBuilder::DrawList canvasList;
     std::vector<SDL_Vertex> sdlVertices;
-    /// A backdrop layer's texture and the layers it was made from.
-    struct BackdropTexture {
-        SDL_Texture* texture = nullptr;
-        int version = -1;
-        /// Rows at the top of the picture with nothing in them (a layer not opaque): never drawn.
-        int clearRows = 0;
-    };
     ComponentQuery<Backdrop> backdrops;
-    std::vector<BackdropTexture> backdropTextures;
     SpriteLibrary sprites;
-    /// Per sprite name its texture, nullptr for a missing sprite so it is not tried again.
-    std::unordered_map<std::string, SDL_Texture*> spriteTextures;
+    /// The sprites' and the backdrop layers' textures.
+    std::unique_ptr<SdlTextureCache> textures;
+    /// This frame's canvas sprites' textures, in the draw list's order.
+    std::vector<SDL_Texture*> spriteTextures;
     FrameStats stats;
     bool overlayVisible;
     bool reportedGeometryFailure = false;

@@ -2,6 +2,7 @@
 
 #include "platform/engine/Log.h"
 #include "platform/sdl/SdlFontCache.h"
+#include "platform/sdl/SdlTextAlignment.h"
 #include "platform/ui/RichText.h"
 
 #include <SDL_ttf.h>
@@ -14,18 +15,8 @@ namespace {
 constexpr std::uint64_t kIdleFrames = 120;
 
 int WrapAlignFor(TextAlignment alignment) {
-    switch (alignment) {
-        case TextAlignment::UpperCenter:
-        case TextAlignment::MiddleCenter:
-        case TextAlignment::LowerCenter:
-            return TTF_WRAPPED_ALIGN_CENTER;
-        case TextAlignment::UpperRight:
-        case TextAlignment::MiddleRight:
-        case TextAlignment::LowerRight:
-            return TTF_WRAPPED_ALIGN_RIGHT;
-        default:
-            return TTF_WRAPPED_ALIGN_LEFT;
-    }
+    static constexpr int kByColumn[3] = {TTF_WRAPPED_ALIGN_LEFT, TTF_WRAPPED_ALIGN_CENTER, TTF_WRAPPED_ALIGN_RIGHT};
+    return kByColumn[CellOf(alignment).column];
 }
 
 }  // namespace

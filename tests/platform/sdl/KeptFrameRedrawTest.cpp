@@ -198,5 +198,29 @@ TEST(KeptFrameRedrawTest, EachVisiblePropertyOfALabelAnImageAndAMeshChangedAlone
     }
 }
 
+// A kept frame that redraws nothing, or only what lies away from a sprite, still draws that
+// sprite: its texture stays until the sprite leaves the screen.
+TEST(KeptFrameRedrawTest, ASpriteKeepsItsTextureThroughFramesThatDoNotRedrawIt) {
+    Stage stage;
+    ASSERT_TRUE(stage.whole && stage.kept);
+    stage.Draw();
+    const int made = stage.kept->GetTextureMadeCount();
+    ASSERT_GT(made, 0);
+    stage.Draw();
+    ASSERT_TRUE(stage.kept->GetLastDrawnArea().IsEmpty()) << "a steady frame redraws nothing";
+    stage.label->SetText("Level 13");
+    stage.Draw();
+    stage.sprite->SetColor({1.0f, 0.5f, 0.5f});
+    stage.Draw();
+    EXPECT_EQ(stage.kept->GetTextureMadeCount(), made) << "the sprite's texture was made again";
+
+    stage.sprite->GetObject().SetActive(false);
+    stage.Draw();
+    stage.sprite->GetObject().SetActive(true);
+    const PixelImage back = stage.Draw();
+    EXPECT_EQ(stage.kept->GetTextureMadeCount(), made + 1) << "a sprite off the screen gives its texture back";
+    EXPECT_EQ(DifferingBytes(back, SdlTesting::Capture(*stage.kept)), 0) << "the sprite came back as it was";
+}
+
 }  // namespace
 }  // namespace Platform
