@@ -559,7 +559,7 @@
 
   function resumeSound() {
     const context = audioContext();
-    if (context && gestured && document.visibilityState === "visible" && context.state === "suspended") {
+    if (context && gestured && !turnedAway && document.visibilityState === "visible" && context.state === "suspended") {
       context.resume().catch(function () {});
     }
   }
@@ -591,6 +591,8 @@
 
   // What the page was doing when it went into the back/forward cache; null when it is not there.
   let away = null;
+  // Whether the game waits behind the turn screen (see followTurn).
+  let turnedAway = false;
 
   window.addEventListener("pagehide", function (event) {
     suspendSound();
@@ -616,6 +618,12 @@
     if (!was.writer) return;
     const resume = function () {
       if (!was.running) return;
+      // Back on its side: the turn screen covers the game, which goes on once upright.
+      if (sideways && sideways.matches) {
+        turnedAway = true;
+        return;
+      }
+      turnedAway = false;
       module()._velomire_resume();
       resumeSound();
     };
@@ -652,6 +660,27 @@
       return held;
     }).catch(lockTaken);
   });
+
+  // A phone turned on its side gets the turn screen over the game (shell.html's #turn, under the
+  // same query); the game waits behind it, silent, instead of racing on unseen, and goes on
+  // where it was once the phone is upright again.
+  const TURN_QUERY = "(orientation: landscape) and (pointer: coarse) and (max-height: 540px)";
+  const sideways = window.matchMedia ? window.matchMedia(TURN_QUERY) : null;
+  function followTurn() {
+    if (sideways.matches) {
+      if (turnedAway || away || !gameRunning()) return;
+      turnedAway = true;
+      module()._velomire_pause();
+      suspendSound();
+    } else if (turnedAway) {
+      turnedAway = false;
+      if (away || !gameRunning()) return;
+      module()._velomire_resume();
+      resumeSound();
+    }
+  }
+  if (sideways && sideways.addEventListener) sideways.addEventListener("change", followTurn);
+  else if (sideways && sideways.addListener) sideways.addListener(followTurn);
 
   // ---------------------------------------------------------------- what the shell calls
 

@@ -44,6 +44,33 @@ describe("the page on a phone", () => {
     });
   }
 
+  it("holds the race behind the turn screen while the phone is on its side, and goes on upright", async () => {
+    const page = await session.open();
+    await waitForHook(page, "velomire_start_screen_shown", (v) => v === 1);
+    await page.touchscreen.tap(PHONE.width / 2, PHONE.height * 0.6);
+    await waitForHook(page, "velomire_flow_state", (v) => v === 2, 15000);
+    const settle = () => new Promise((resolve) => setTimeout(resolve, 400));
+    const framesOver = async (ms) => {
+      const from = await hook(page, "velomire_frames_drawn");
+      await new Promise((resolve) => setTimeout(resolve, ms));
+      return (await hook(page, "velomire_frames_drawn")) - from;
+    };
+    assert.ok((await framesOver(500)) > 10, "the race runs upright");
+
+    await page.setViewport(SIDEWAYS);
+    await settle();
+    assert.equal((await turnScreen(page)).shown, true);
+    assert.equal(await framesOver(800), 0, "the race went on behind the turn screen");
+    assert.equal(await hook(page, "velomire_flow_state"), 2, "turning ended the race");
+
+    await page.setViewport(PHONE);
+    await settle();
+    assert.equal((await turnScreen(page)).shown, false);
+    assert.ok((await framesOver(500)) > 10, "the race did not go on once upright");
+    assert.equal(await hook(page, "velomire_flow_state"), 2);
+    await page.close();
+  });
+
   it("keeps the game clear of the notch and the home bar", async () => {
     const page = await session.open();
     await waitForHook(page, "velomire_frames_drawn", (v) => v > 0);
