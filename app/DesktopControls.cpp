@@ -24,7 +24,7 @@
 
 namespace Velomire::App {
 
-DesktopControls::DesktopControls(Platform::Scene& s) : scene(s) {
+DesktopControls::DesktopControls(Platform::Scene& s, bool leaves) : scene(s), backLeaves(leaves) {
     events = scene.FindSystem<Platform::EventSystem>();
     splash = scene.FindComponent<UI::Splash>(true);
     start = scene.FindComponent<UI::Start>(true);
@@ -102,7 +102,7 @@ void DesktopControls::OnControl(Platform::Control control) {
             break;
         case Platform::Control::Back:
             // Nothing is asked: the game keeps its progress as it goes.
-            if (!CloseGarage() && !CloseSettings()) Platform::Application::RequestQuit();
+            if (!CloseGarage() && !CloseSettings() && backLeaves) Platform::Application::RequestQuit();
             break;
     }
 }

@@ -31,7 +31,9 @@ namespace Velomire::App {
 /// closes them.
 class DesktopControls : public Platform::ControlSink {
 public:
-    explicit DesktopControls(Platform::Scene& scene);
+    /// With `backLeaves` off (the page, which the browser's own back or close leaves) Back only
+    /// closes what is open, as Close does.
+    explicit DesktopControls(Platform::Scene& scene, bool backLeaves = true);
 
     /// Adds a frame's scale change (a fraction of the wheel's whole range, grow positive) to the
     /// wheel's input. Nothing when 0, or when the scene has no player wheel.
@@ -60,6 +62,7 @@ private:
     UI::Settings* settings = nullptr;
     UI::Garage* garage = nullptr;
     Touchpad* touchpad = nullptr;
+    bool backLeaves = true;
 };
 
 }  // namespace Velomire::App

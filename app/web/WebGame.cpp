@@ -70,9 +70,11 @@ void WebGame::End() {
     if (!runtime) return;
     if (running == this) emscripten_cancel_main_loop();
     bot.reset();
+    controls.reset();
     Platform::Audio::Set(nullptr);
     audio.reset();
     if (window) {
+        window->SetControlSink(nullptr);
         window->SetPointerSink(nullptr);
         window->AttachScene(nullptr);
     }
@@ -163,7 +165,10 @@ bool WebGame::Start(std::string& error) {
     Platform::Scene& scene = runtime->GetScene();
     window->AttachScene(&scene);
     window->SetPointerSink(scene.FindSystem<Platform::EventSystem>());
-    if (!options.autoplay.empty()) {
+    if (options.autoplay.empty()) {
+        controls = std::make_unique<DesktopControls>(scene, false);
+        window->SetControlSink(controls.get());
+    } else {
         bot = std::make_unique<Autoplay>(*runtime, BotStrategy::Create(options.autoplay, options.seed.value_or(0)));
         bot->SetShopping(options.shop);
         if (!bot->Begin(stdout)) {
@@ -204,6 +209,7 @@ void WebGame::AnimationFrame() {
     if (!audio) {
         audio = OpenGameAudio();
         Platform::Audio::Set(audio.get());
+        if (controls) window->StartControllers();
     }
     lastFrameMilliseconds = emscripten_get_now() - start;
     lastFrameAt = start;
@@ -211,7 +217,11 @@ void WebGame::AnimationFrame() {
 
 void WebGame::PlayFrame(double now) {
     const double seconds = std::min((now - lastFrameAt) / 1000.0, kLongestFrameSeconds);
-    runtime->Frame(static_cast<float>(std::max(seconds, 0.0)));
+    const float dt = static_cast<float>(std::max(seconds, 0.0));
+    // The keys' and sticks' scale change over this frame goes in before the frame runs, as on
+    // the desktop.
+    if (controls) controls->ChangeScale(window->TakeScaleChange(dt));
+    runtime->Frame(dt);
     KeepNewResult(now);
 }
 

@@ -2,6 +2,7 @@
 
 #include "app/Autoplay.h"
 #include "app/CommandLine.h"
+#include "app/DesktopControls.h"
 #include "app/GameRuntime.h"
 
 #include "platform/engine/ComponentQuery.h"
@@ -90,6 +91,8 @@ private:
     // Opened after the first frame is on the page, as on the desktop.
     std::unique_ptr<Platform::SdlAudio> audio;
     std::unique_ptr<Autoplay> bot;
+    /// The keyboard and game controllers, as on the desktop; none while a bot plays.
+    std::unique_ptr<DesktopControls> controls;
     Autoplay::Progress botProgress = Autoplay::Progress::Playing;
     double lastFrameAt = 0.0;
     double lastFrameMilliseconds = 0.0;

@@ -1,5 +1,5 @@
-// Playing with a finger on a phone and with the mouse on a desktop: a tap starts the countdown,
-// dragging up grows the wheel.
+// Playing with a finger on a phone, with the mouse on a desktop, and with the keyboard: a tap
+// (or Space) starts the countdown, dragging up (or holding Up) grows the wheel.
 "use strict";
 
 const assert = require("node:assert/strict");
@@ -81,4 +81,30 @@ describe("playing in the page", () => {
       await page.close();
     });
   }
+
+  it("starts on Space, shrinks and grows the wheel on held Down and Up, and keeps playing on Escape", async () => {
+    const page = await session.open("", DESKTOP);
+    await waitForHook(page, "velomire_start_screen_shown", (v) => v === 1);
+    await page.focus("#canvas");
+    await page.keyboard.press("Space");
+    await waitForHook(page, "velomire_flow_state", (v) => v === 2, 10000);
+    const before = await waitForHook(page, "velomire_wheel_scale", (v) => v > 0);
+    const hold = async (key, ms) => {
+      await page.keyboard.down(key);
+      await new Promise((resolve) => setTimeout(resolve, ms));
+      await page.keyboard.up(key);
+      await new Promise((resolve) => setTimeout(resolve, 300));
+      return hook(page, "velomire_wheel_scale");
+    };
+    const small = await hold("ArrowDown", 900);
+    assert.ok(small < before - 0.25, `held Down took the wheel from ${before} only to ${small}`);
+    const grown = await hold("ArrowUp", 900);
+    assert.ok(grown > small + 0.25, `held Up took the wheel from ${small} only to ${grown}`);
+    // A page is left by the browser's own back or close: Escape with nothing open changes nothing.
+    const frames = await hook(page, "velomire_frames_drawn");
+    await page.keyboard.press("Escape");
+    await waitForHook(page, "velomire_frames_drawn", (v) => v > frames + 30, 5000);
+    assert.equal(await hook(page, "velomire_flow_state"), 2);
+    await page.close();
+  });
 });
