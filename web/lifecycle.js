@@ -619,7 +619,7 @@
     const resume = function () {
       if (!was.running) return;
       // Back on its side: the turn screen covers the game, which goes on once upright.
-      if (sideways && sideways.matches) {
+      if (turnShown()) {
         turnedAway = true;
         return;
       }
@@ -661,13 +661,15 @@
     }).catch(lockTaken);
   });
 
-  // A phone turned on its side gets the turn screen over the game (shell.html's #turn, under the
-  // same query); the game waits behind it, silent, instead of racing on unseen, and goes on
-  // where it was once the phone is upright again.
-  const TURN_QUERY = "(orientation: landscape) and (pointer: coarse) and (max-height: 540px)";
-  const sideways = window.matchMedia ? window.matchMedia(TURN_QUERY) : null;
+  // A phone turned on its side gets the turn screen over the game (shell.html's rule for #turn
+  // decides when); the game waits behind it, silent, instead of racing on unseen, and goes on
+  // where it was once the phone is upright again. Turning the phone resizes the page.
+  function turnShown() {
+    const turn = document.getElementById("turn");
+    return !!turn && getComputedStyle(turn).display !== "none";
+  }
   function followTurn() {
-    if (sideways.matches) {
+    if (turnShown()) {
       if (turnedAway || away || !gameRunning()) return;
       turnedAway = true;
       module()._velomire_pause();
@@ -679,8 +681,7 @@
       resumeSound();
     }
   }
-  if (sideways && sideways.addEventListener) sideways.addEventListener("change", followTurn);
-  else if (sideways && sideways.addListener) sideways.addListener(followTurn);
+  window.addEventListener("resize", followTurn);
 
   // ---------------------------------------------------------------- what the shell calls
 
