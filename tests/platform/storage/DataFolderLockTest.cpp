@@ -20,11 +20,7 @@ namespace fs = std::filesystem;
 using Platform::Database;
 using Platform::SqliteSettingsStore;
 
-Database::Options GameOptions() {
-    Database::Options options{{SqliteSettingsStore::Schema()}};
-    options.exclusive = true;
-    return options;
-}
+using StorageTest::SettingsDatabaseOptions;
 
 struct LockCase {
     const char* name;
@@ -46,7 +42,7 @@ TEST_P(HostileLockFile, IsRefusedInOneLineAndNothingOutsideTheFolderIsTouched) {
     StorageTest::WriteBytes(outside / "precious", "the player's own file");
     GetParam().make(data / "velomire.lock", outside);
 
-    auto opened = Database::Open(data, GameOptions());
+    auto opened = Database::Open(data, SettingsDatabaseOptions());
     EXPECT_FALSE(opened);
     EXPECT_NE(opened.error.find((data / "velomire.lock").string()), std::string::npos) << opened.error;
     EXPECT_NE(opened.error.find(GetParam().says), std::string::npos) << opened.error;
@@ -84,16 +80,16 @@ TEST(DataFolderLock, OneDatabaseReachedThroughTwoFoldersIsRefusedTheSecondTime) 
     const fs::path first = temp.Path() / "first";
     const fs::path second = temp.Path() / "second";
     {
-        auto made = Database::Open(first, GameOptions());
+        auto made = Database::Open(first, SettingsDatabaseOptions());
         ASSERT_TRUE(made) << made.error;
         SqliteSettingsStore(*made.database).SetInt("coins", 70);
     }
     fs::create_directories(second);
     fs::create_hard_link(first / "velomire.db", second / "velomire.db");
 
-    auto held = Database::Open(first, GameOptions());
+    auto held = Database::Open(first, SettingsDatabaseOptions());
     ASSERT_TRUE(held) << held.error;
-    auto refused = Database::Open(second, GameOptions());
+    auto refused = Database::Open(second, SettingsDatabaseOptions());
     EXPECT_FALSE(refused);
     EXPECT_NE(refused.error.find("already open in another game"), std::string::npos) << refused.error;
     EXPECT_NE(refused.error.find((second / "velomire.db").string()), std::string::npos) << refused.error;
@@ -101,7 +97,7 @@ TEST(DataFolderLock, OneDatabaseReachedThroughTwoFoldersIsRefusedTheSecondTime) 
     SqliteSettingsStore(*held.database).AddInt("coins", 5, 0);
     held.database.reset();
 
-    auto after = Database::Open(second, GameOptions());
+    auto after = Database::Open(second, SettingsDatabaseOptions());
     ASSERT_TRUE(after) << after.error;
     EXPECT_EQ(SqliteSettingsStore(*after.database).GetInt("coins", 0), 75);
 }
@@ -112,7 +108,7 @@ TEST(DataFolderLock, OneDatabaseMountedIntoASecondFolderIsRefusedTheSecondTime) 
     const fs::path first = temp.Path() / "first";
     const fs::path second = temp.Path() / "second";
     {
-        auto made = Database::Open(first, GameOptions());
+        auto made = Database::Open(first, SettingsDatabaseOptions());
         ASSERT_TRUE(made) << made.error;
         SqliteSettingsStore(*made.database).SetInt("coins", 70);
     }
@@ -126,9 +122,9 @@ TEST(DataFolderLock, OneDatabaseMountedIntoASecondFolderIsRefusedTheSecondTime) 
         fs::path at;
         ~Unmount() { ::umount2(at.c_str(), MNT_DETACH); }
     } unmount{second / "velomire.db"};
-    auto held = Database::Open(first, GameOptions());
+    auto held = Database::Open(first, SettingsDatabaseOptions());
     ASSERT_TRUE(held) << held.error;
-    auto refused = Database::Open(second, GameOptions());
+    auto refused = Database::Open(second, SettingsDatabaseOptions());
     EXPECT_FALSE(refused);
     EXPECT_NE(refused.error.find("already open in another game"), std::string::npos) << refused.error;
 }
@@ -153,7 +149,7 @@ TEST(DataFolderLock, OnlyTheNewestCopiesOfEachKindAreKept) {
     StorageTest::WriteBytes(data / "velomire.db.kept-by-hand", "the player's");
 
     StorageTest::LogCapture log;
-    auto opened = Database::Open(data, GameOptions());
+    auto opened = Database::Open(data, SettingsDatabaseOptions());
     ASSERT_TRUE(opened) << opened.error;
     std::vector<std::string> left;
     for (const auto& entry : fs::directory_iterator(data)) {

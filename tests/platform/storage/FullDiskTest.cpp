@@ -18,11 +18,7 @@ using Platform::Database;
 using Platform::LogLevel;
 using Platform::SqliteSettingsStore;
 
-Database::Options GameOptions() {
-    Database::Options options{{SqliteSettingsStore::Schema()}};
-    options.exclusive = true;
-    return options;
-}
+using StorageTest::SettingsDatabaseOptions;
 
 std::uintmax_t SizeOr0(const fs::path& path) {
     std::error_code ec;
@@ -51,7 +47,7 @@ TEST(FullDisk, TheLogStaysSmallWhateverTheCommitsAndIsGoneAfterClosing) {
     const fs::path log = folder.Path() / "velomire.db-wal";
     std::uintmax_t largest = 0;
     {
-        auto opened = Database::Open(folder.Path(), GameOptions());
+        auto opened = Database::Open(folder.Path(), SettingsDatabaseOptions());
         ASSERT_TRUE(opened) << opened.error;
         SqliteSettingsStore store(*opened.database);
         for (int coin = 0; coin < 3000; ++coin) {
@@ -62,7 +58,7 @@ TEST(FullDisk, TheLogStaysSmallWhateverTheCommitsAndIsGoneAfterClosing) {
     }
     EXPECT_LE(largest, static_cast<std::uintmax_t>(Database::LogSizeLimit)) << "the log grew to " << largest;
     EXPECT_EQ(SizeOr0(log), 0u);
-    auto reopened = Database::Open(folder.Path(), GameOptions());
+    auto reopened = Database::Open(folder.Path(), SettingsDatabaseOptions());
     ASSERT_TRUE(reopened) << reopened.error;
     EXPECT_EQ(SqliteSettingsStore(*reopened.database).GetInt("coins", 0), 3000);
 }
@@ -73,7 +69,7 @@ TEST(FullDisk, AWriteThatFindsTheDiskFullIsSaidOnceAndSavedTheFrameRoomComesBack
     StorageTest::SmallDisk disk(1 << 20);
     if (!disk.Reason().empty()) GTEST_SKIP() << disk.Reason();
     const fs::path data = disk.Path() / "data";
-    auto opened = Database::Open(data, GameOptions());
+    auto opened = Database::Open(data, SettingsDatabaseOptions());
     ASSERT_TRUE(opened) << opened.error;
     SqliteSettingsStore store(*opened.database);
     StorageTest::LogCapture log;
@@ -99,12 +95,12 @@ TEST(FullDisk, OpeningOnAFullDiskSaysTheDiskIsFull) {
     if (!disk.Reason().empty()) GTEST_SKIP() << disk.Reason();
     const fs::path data = disk.Path() / "data";
     {
-        auto made = Database::Open(data, GameOptions());
+        auto made = Database::Open(data, SettingsDatabaseOptions());
         ASSERT_TRUE(made) << made.error;
         SqliteSettingsStore(*made.database).SetInt("coins", 40);
     }
     disk.Fill();
-    auto opened = Database::Open(data, GameOptions());
+    auto opened = Database::Open(data, SettingsDatabaseOptions());
     ASSERT_FALSE(opened);
     EXPECT_NE(opened.error.find("the disk is full"), std::string::npos) << opened.error;
     EXPECT_NE(opened.error.find(data.string()), std::string::npos) << opened.error;
@@ -118,7 +114,7 @@ TEST(FullDisk, AValueThatCannotBeReadIsOverwrittenWhenNoCopyFitsAndNothingIsLeft
     if (!disk.Reason().empty()) GTEST_SKIP() << disk.Reason();
     const fs::path data = disk.Path() / "data";
     {
-        auto made = Database::Open(data, GameOptions());
+        auto made = Database::Open(data, SettingsDatabaseOptions());
         ASSERT_TRUE(made) << made.error;
         SqliteSettingsStore(*made.database).SetInt("level", 4);
     }
@@ -128,7 +124,7 @@ TEST(FullDisk, AValueThatCannotBeReadIsOverwrittenWhenNoCopyFitsAndNothingIsLeft
          "INSERT INTO notes SELECT hex(randomblob(1000)) FROM n; INSERT OR REPLACE INTO settings VALUES('coins', "
          "'abc')");
     {
-        auto opened = Database::Open(data, GameOptions());
+        auto opened = Database::Open(data, SettingsDatabaseOptions());
         ASSERT_TRUE(opened) << opened.error;
         SqliteSettingsStore store(*opened.database);
         store.SetInt("vibro", 1);
@@ -145,7 +141,7 @@ TEST(FullDisk, AValueThatCannotBeReadIsOverwrittenWhenNoCopyFitsAndNothingIsLeft
         EXPECT_EQ(entry.path().filename().string().find(".kept-"), std::string::npos) << entry.path();
     }
     fs::remove(disk.Path() / "filler");
-    auto reopened = Database::Open(data, GameOptions());
+    auto reopened = Database::Open(data, SettingsDatabaseOptions());
     ASSERT_TRUE(reopened) << reopened.error;
     EXPECT_EQ(SqliteSettingsStore(*reopened.database).GetInt("coins", 0), 25);
 }

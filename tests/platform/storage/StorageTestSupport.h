@@ -1,6 +1,8 @@
 #pragma once
 
 #include "platform/engine/Log.h"
+#include "platform/storage/Database.h"
+#include "platform/storage/SqliteSettingsStore.h"
 
 #include <gtest/gtest.h>
 #include <sys/mount.h>
@@ -19,6 +21,14 @@
 #include <vector>
 
 namespace StorageTest {
+
+/// A database holding the settings table, opened as the game opens its own: held by one program
+/// at a time.
+inline Platform::Database::Options SettingsDatabaseOptions() {
+    Platform::Database::Options options{{Platform::SqliteSettingsStore::Schema()}};
+    options.exclusive = true;
+    return options;
+}
 
 /// A folder of its own for one test, removed with everything in it afterwards.
 class TempFolder {

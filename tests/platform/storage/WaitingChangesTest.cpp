@@ -20,11 +20,7 @@ using Platform::Database;
 using Platform::LogLevel;
 using Platform::SqliteSettingsStore;
 
-Database::Options GameOptions() {
-    Database::Options options{{SqliteSettingsStore::Schema()}};
-    options.exclusive = true;
-    return options;
-}
+using StorageTest::SettingsDatabaseOptions;
 
 bool Send(int fd, char c) { return ::write(fd, &c, 1) == 1; }
 
@@ -45,7 +41,7 @@ TEST(WaitingChanges, AGameKilledWhileAnotherProgramHoldsTheFileLosesNoChange) {
     ASSERT_GE(game, 0);
     if (game == 0) {
         Platform::Log::SetSink([](LogLevel, std::string_view) {});
-        auto opened = Database::Open(folder.Path(), GameOptions());
+        auto opened = Database::Open(folder.Path(), SettingsDatabaseOptions());
         if (!opened) ::_exit(2);
         SqliteSettingsStore store(*opened.database);
         store.SetInt("coins", 10);
@@ -80,7 +76,7 @@ TEST(WaitingChanges, AGameKilledWhileAnotherProgramHoldsTheFileLosesNoChange) {
 
     StorageTest::LogCapture log;
     {
-        auto reopened = Database::Open(folder.Path(), GameOptions());
+        auto reopened = Database::Open(folder.Path(), SettingsDatabaseOptions());
         ASSERT_TRUE(reopened) << reopened.error;
         SqliteSettingsStore store(*reopened.database);
         EXPECT_EQ(store.GetInt("coins", 0), 70);
@@ -92,7 +88,7 @@ TEST(WaitingChanges, AGameKilledWhileAnotherProgramHoldsTheFileLosesNoChange) {
     ASSERT_EQ(log.lines.size(), 1u);
     EXPECT_EQ(log.lines[0].first, LogLevel::Info);
     EXPECT_NE(log.lines[0].second.find("waiting in"), std::string::npos) << log.lines[0].second;
-    auto again = Database::Open(folder.Path(), GameOptions());
+    auto again = Database::Open(folder.Path(), SettingsDatabaseOptions());
     ASSERT_TRUE(again) << again.error;
     EXPECT_EQ(SqliteSettingsStore(*again.database).GetInt("coins", 0), 70) << "in the file itself";
 }
@@ -102,7 +98,7 @@ TEST(WaitingChanges, AGameKilledWhileAnotherProgramHoldsTheFileLosesNoChange) {
 TEST(WaitingChanges, ALineCutShortIsLeftOutAndTheWholeOnesAreSaved) {
     StorageTest::TempFolder folder;
     {
-        auto made = Database::Open(folder.Path(), GameOptions());
+        auto made = Database::Open(folder.Path(), SettingsDatabaseOptions());
         ASSERT_TRUE(made) << made.error;
         SqliteSettingsStore store(*made.database);
         store.SetInt("coins", 500);
@@ -111,7 +107,7 @@ TEST(WaitingChanges, ALineCutShortIsLeftOutAndTheWholeOnesAreSaved) {
     // "coins" 900, then the key "a b\n" 7, then "level" cut short.
     StorageTest::WriteBytes(folder.Path() / Database::PendingFileName, "S 900 636f696e73\nS -7 6120620a\nS 9 6c6576");
     StorageTest::LogCapture log;
-    auto opened = Database::Open(folder.Path(), GameOptions());
+    auto opened = Database::Open(folder.Path(), SettingsDatabaseOptions());
     ASSERT_TRUE(opened) << opened.error;
     SqliteSettingsStore store(*opened.database);
     EXPECT_EQ(store.GetInt("coins", 0), 900);

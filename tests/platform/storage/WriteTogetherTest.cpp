@@ -22,11 +22,7 @@ using Platform::Database;
 using Platform::LogLevel;
 using Platform::SqliteSettingsStore;
 
-Database::Options GameOptions() {
-    Database::Options options{{SqliteSettingsStore::Schema()}};
-    options.exclusive = true;
-    return options;
-}
+using StorageTest::SettingsDatabaseOptions;
 
 // What another program reading the file sees under `key`; -1 when there is no such row.
 long long InTheFile(const std::filesystem::path& folder, const char* key) {
@@ -46,7 +42,7 @@ long long InTheFile(const std::filesystem::path& folder, const char* key) {
 
 TEST(WriteTogetherTest, ChangesMadeTogetherReachTheFileOnlyWhenAllAreMadeAndReadsSeeThemMeanwhile) {
     StorageTest::TempFolder folder;
-    auto opened = Database::Open(folder.Path(), GameOptions());
+    auto opened = Database::Open(folder.Path(), SettingsDatabaseOptions());
     ASSERT_TRUE(opened) << opened.error;
     SqliteSettingsStore store(*opened.database);
     store.SetInt("coins", 1000);
@@ -81,7 +77,7 @@ TEST(WriteTogetherTest, AKillLeavesEachBatchAllWrittenOrNotAtAll) {
         if (game == 0) {
             ::close(ready[0]);
             Platform::Log::SetSink([](LogLevel, std::string_view) {});
-            auto child = Database::Open(folder.Path(), GameOptions());
+            auto child = Database::Open(folder.Path(), SettingsDatabaseOptions());
             if (!child) ::_exit(2);
             SqliteSettingsStore store(*child.database);
             const char byte = 1;
@@ -107,7 +103,7 @@ TEST(WriteTogetherTest, AKillLeavesEachBatchAllWrittenOrNotAtAll) {
         int status = 0;
         ASSERT_EQ(::waitpid(game, &status, 0), game);
 
-        auto opened = Database::Open(folder.Path(), GameOptions());
+        auto opened = Database::Open(folder.Path(), SettingsDatabaseOptions());
         ASSERT_TRUE(opened) << opened.error;
         SqliteSettingsStore store(*opened.database);
         const int batch = store.GetInt("a", 0);
