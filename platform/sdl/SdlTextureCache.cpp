@@ -87,12 +87,14 @@ SDL_Texture* SdlTextureCache::MakeLayerTexture(const Backdrop::Layer& layer) {
 
 void SdlTextureCache::EndFrame() {
     for (auto it = spriteTextures.begin(); it != spriteTextures.end();) {
-        if (it->second.used) {
+        // A sprite that could not be made is not tried again, nor its error said again, until the
+        // renderer goes.
+        if (it->second.used || !it->second.texture) {
             it->second.used = false;
             ++it;
             continue;
         }
-        if (it->second.texture) SDL_DestroyTexture(it->second.texture);
+        SDL_DestroyTexture(it->second.texture);
         it = spriteTextures.erase(it);
     }
     if (!layersUsed) DropLayers();

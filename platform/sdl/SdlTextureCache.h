@@ -33,7 +33,7 @@ public:
     ~SdlTextureCache();
 
     /// The texture of sprite `name`, made the first time a frame asks for it; nullptr when the
-    /// sprite is missing or its texture cannot be made, which is not tried again while frames ask.
+    /// sprite is missing or its texture cannot be made, which is not tried again until DropAll.
     SDL_Texture* Sprite(const std::string& name);
     /// One texture per layer of `backdrop`, in its order, made again whenever its version changes.
     const std::vector<LayerTexture>& Layers(const Backdrop& backdrop);
